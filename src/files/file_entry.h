@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "strings/string_value.h"
+
+namespace uncool {
+
+// Where an entry's bytes go to and come from.
+enum class Device : uint16_t {
+  kDiskFile = 0,
+  kKeyboard,
+  kScreen,
+  kNull,
+  kPrinter1,
+  kPrinter2,
+  kPrinter3,
+  kSerial1,
+  kSerial2,
+};
+
+// Mode codes: bit sets, tested as such.
+namespace file_mode {
+inline constexpr uint8_t kInput = 0x01;   // "I"
+inline constexpr uint8_t kOutput = 0x02;  // "O"
+inline constexpr uint8_t kAppend = 0x06;  // "A"
+inline constexpr uint8_t kRandom = 0x08;  // "R"; also every serial-port entry
+inline constexpr uint8_t kBinary = 0x10;  // "B"
+}  // namespace file_mode
+
+// Bookkeeping bytes of an entry in front of its buffer.
+inline constexpr int16_t kFileEntryBytes = 32;
+
+// One open file or device. The entry with its buffer is one block of 32 + buffer_size bytes in
+// the string space: `block` is that room, the buffer its bytes from 32 on.
+struct FileEntry {
+  int16_t file_number = 0;
+  uint16_t handle = 0;
+  Device device = Device::kDiskFile;
+  uint16_t lf_after_cr = 0;
+  uint8_t mode = 0;
+  uint8_t access = 0;
+  uint32_t bytes_transferred = 0;
+  uint32_t file_size = 0;
+  uint16_t buffer_size = 0;
+  uint8_t width = 0;
+  int16_t position = 0;
+  StringValue block;
+};
+
+}  // namespace uncool

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "files/file_entry.h"
+#include "strings/string_space.h"
+
+namespace uncool {
+
+// The open entries in the order of opening, searched by file number. No fixed capacity: the room
+// of each entry comes from the string space.
+class FileTable {
+ public:
+  // The entry of that number, or null.
+  FileEntry* find_entry(int16_t file_number);
+
+  void append(const FileEntry& entry) { entries_.push_back(entry); }
+  // Takes out the entry of that number, leaving the others in their order.
+  void remove(int16_t file_number);
+  bool empty() const { return entries_.empty(); }
+  // The entry opened earliest; the table must not be empty.
+  FileEntry& first() { return entries_.front(); }
+  const std::vector<FileEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<FileEntry> entries_;
+};
+
+// The buffer of an entry: the bytes of its block after the entry's own 32.
+std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry);
+
+}  // namespace uncool

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "frame/run_time.h"
+#include "platform/machine.h"
+
+namespace uncool {
+
+// The program's main line, entered once start-up has passed; it ends through `end_program`.
+using ProgramMain = void (*)(RunTime& run_time);
+
+// Exit status of a failed start-up check. A normal end and a keyboard break give 0, a run-time
+// error its number.
+inline constexpr int kStartUpFailedStatus = 1;
+
+// Runs the whole program on the machine: start-up with its checks, the main line, the report of
+// a run-time error and the orderly end. Gives the process exit status.
+int run_program(platform::Machine& machine, ProgramMain main_line);
+
+}  // namespace uncool

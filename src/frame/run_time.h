@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "files/file_context.h"
+#include "files/file_table.h"
+#include "files/hardware_error_hook.h"
+#include "frame/handler_table.h"
+#include "frame/machine_profile.h"
+#include "frame/screen_state.h"
+#include "platform/machine.h"
+#include "strings/string_space.h"
+#include "strings/string_value.h"
+
+namespace uncool {
+
+// The machine state that the system holds for the whole run, gathered in one place and passed by
+// reference: the profiles, the screen, the handlers, the string space and the file table.
+struct RunTime {
+  explicit RunTime(platform::Machine& m) : machine(m) {}
+
+  FileContext file_context() {
+    return FileContext{files, strings, machine.files, hardware_errors};
+  }
+
+  platform::Machine& machine;
+  MachineProfile profile;
+  DisplayProfile display;
+  ScreenState screen;
+  HandlerTable handlers;
+  HardwareErrorHook hardware_errors;
+  StringSpace strings{StringSpace::kBookkeepingBytes};
+  FileTable files;
+  StringConstant comment_marker;  // "//"
+  StringConstant output_name;     // "uncool.ltr"
+  // The program location of the pass's call now running, printed in a run-time error report.
+  int16_t program_location = 0;
+  // Set at interrupt time by the keyboard watcher, cleared by check_break and by start-up.
+  volatile uint8_t break_pending = 0;
+  // I/O addresses of the first two serial ports, from the BIOS data area.
+  uint16_t serial_port_address[2] = {0, 0};
+};
+
+}  // namespace uncool
