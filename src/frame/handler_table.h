@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/interrupt_vectors.h"
 #include "platform/machine_hardware.h"
@@ -21,10 +21,13 @@ class HandlerTable {
   // Exchanges every entry with the live vector, each with interrupts disabled.
   void swap_handlers(platform::MachineHardware& hardware);
   bool installed() const { return installed_; }
+  // While installed: the handler that stood in the vector before, to hand events on to.
+  platform::InterruptHandler* previous(uint8_t vector) const;
 
  private:
-  std::array<Entry, 5> entries_{};
-  int count_ = 0;
+  Entry* find(uint8_t vector);
+
+  std::vector<Entry> entries_;
   bool installed_ = false;
 };
 

@@ -19,9 +19,8 @@ namespace uncool {
 struct RunTime {
   explicit RunTime(platform::Machine& m) : machine(m) {}
 
-  FileContext file_context() {
-    return FileContext{files, strings, machine.files, hardware_errors};
-  }
+  // The file operations' view of this state.
+  FileContext file_context();
 
   platform::Machine& machine;
   MachineProfile profile;
@@ -37,6 +36,8 @@ struct RunTime {
   int16_t program_location = 0;
   // Set at interrupt time by the keyboard watcher, cleared by check_break and by start-up.
   volatile uint8_t break_pending = 0;
+  // The timer tick's handler at start-up, given back at the end.
+  platform::InterruptHandler* start_timer_tick = nullptr;
   // I/O addresses of the first two serial ports, from the BIOS data area.
   uint16_t serial_port_address[2] = {0, 0};
 };

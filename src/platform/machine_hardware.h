@@ -11,6 +11,15 @@ inline constexpr uint8_t kTimerSquareWave = 3;
 // A divisor of 65,536 is written to the timer as 0.
 inline constexpr uint32_t kStandardTickDivisor = 65536;
 
+// Points of the program's run at which a simulated machine lets scheduled events happen (keys
+// pressed, faults signalled). The real machine has no use for them.
+enum class ProgramPoint : uint8_t {
+  kHandlersInstalled,  // start-up has taken over the interrupt vectors, before its checks
+  kPassEntered,        // start-up has cleared the pending break, before the pass's first step
+  kReadLineStarted,    // a read_line has begun
+  kReadLineEnded,      // a read_line has returned its line
+};
+
 // The machine below the BIOS services: processor, coprocessor, vector table, timer, speaker,
 // interrupt controller and the BIOS data the frame reads. Abstract so that the frame detects a
 // scenario's PC on the simulated machine and answers for the host on Linux.
@@ -46,6 +55,9 @@ class MachineHardware {
   virtual uint16_t serial_port_address(int index) = 0;
   // BIOS data area 0040:006C: the clock tick count.
   virtual uint32_t tick_count() = 0;
+
+  // The program has reached a point; a simulated machine may deliver scheduled events here.
+  virtual void reached(ProgramPoint point) = 0;
 };
 
 }  // namespace uncool::platform

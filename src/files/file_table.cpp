@@ -1,0 +1,23 @@
+#include "files/file_table.h"
+
+#include <algorithm>
+
+namespace uncool {
+
+FileEntry* FileTable::find_entry(int16_t file_number) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const FileEntry& entry) {
+    return entry.file_number == file_number;
+  });
+  return found == entries_.end() ? nullptr : &*found;
+}
+
+void FileTable::remove(int16_t file_number) {
+  std::erase_if(entries_,
+                [&](const FileEntry& entry) { return entry.file_number == file_number; });
+}
+
+std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry) {
+  return space.bytes(entry.block).subspan(kFileEntryBytes, entry.buffer_size);
+}
+
+}  // namespace uncool

@@ -1,0 +1,44 @@
+#include "frame/handler_table.h"
+
+#include <cassert>
+
+namespace uncool {
+
+HandlerTable::Entry* HandlerTable::find(uint8_t vector) {
+  for (Entry& entry : entries_) {
+    if (entry.vector == vector) return &entry;
+  }
+  return nullptr;
+}
+
+void HandlerTable::set(uint8_t vector, platform::InterruptHandler* handler) {
+  assert(!installed_ && "handlers are named before start-up installs them");
+  if (Entry* entry = find(vector)) {
+    entry->handler = handler;
+    return;
+  }
+  entries_.push_back(Entry{vector, handler});
+}
+
+platform::InterruptHandler* HandlerTable::previous(uint8_t vector) const {
+  if (!installed_) return nullptr;
+  for (const Entry& entry : entries_) {
+    if (entry.vector == vector) return entry.handler;
+  }
+  return nullptr;
+}
+
+void HandlerTable::swap_handlers(platform::MachineHardware& hardware) {
+  platform::InterruptVectors& vectors = hardware.vectors();
+  for (Entry& entry : entries_) {
+    // One vector at a time, so no interrupt ever finds a half-written one.
+    hardware.disable_interrupts();
+    platform::InterruptHandler* live = vectors.get(entry.vector);
+    vectors.set(entry.vector, entry.handler);
+    entry.handler = live;
+    hardware.enable_interrupts();
+  }
+  installed_ = !installed_;
+}
+
+}  // namespace uncool

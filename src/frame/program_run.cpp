@@ -1,0 +1,104 @@
+#include "frame/program_run.h"
+
+#include <array>
+#include <string>
+
+#include "frame/display.h"
+#include "frame/error_report.h"
+#include "frame/fault_handlers.h"
+#include "frame/keyboard_break.h"
+#include "frame/machine_detection.h"
+#include "frame/program_end.h"
+#include "frame/run_time_error.h"
+#include "frame/start_up_checks.h"
+
+namespace uncool {
+
+namespace {
+
+using platform::ProgramPoint;
+namespace vector = platform::vector;
+
+// The constant texts, placed as one value: "//" and "uncool.ltr".
+constexpr std::array<uint8_t, 12> kConstantTexts = {'/', '/', 'u', 'n', 'c', 'o',
+                                                    'o', 'l', '.', 'l', 't', 'r'};
+
+void place_constants(RunTime& run_time) {
+  StringValue texts = run_time.strings.place_permanent(kConstantTexts);
+  run_time.comment_marker = StringConstant(StringValue{texts.address, 2});
+  run_time.output_name =
+      StringConstant(StringValue{static_cast<uint16_t>(texts.address + 2), 10});
+}
+
+// The machine as the program wants it while it runs: speaker off, the standard timer tick, the
+// serial ports' addresses from the BIOS.
+void prepare_machine(RunTime& run_time) {
+  platform::Machine& machine = run_time.machine;
+  machine.hardware.speaker_off();
+  run_time.start_timer_tick = machine.process.get_interrupt_vector(vector::kTimerTick);
+  machine.hardware.program_timer_channel0(platform::kTimerSquareWave,
+                                          platform::kStandardTickDivisor);
+  for (int port = 0; port < 2; ++port) {
+    run_time.serial_port_address[port] = machine.hardware.serial_port_address(port);
+  }
+}
+
+// A failed check: its message without a line end, the handlers given back, the older terminate.
+int refuse_start(RunTime& run_time, std::string_view message) {
+  std::string text(message);
+  text += '$';
+  run_time.machine.process.write_string(text);
+  run_time.handlers.swap_handlers(run_time.machine.hardware);
+  run_time.machine.process.terminate();
+  return kStartUpFailedStatus;
+}
+
+}  // namespace
+
+int run_program(platform::Machine& machine, ProgramMain main_line) {
+  RunTime run_time(machine);
+  KeyboardWatcher keyboard_watcher(run_time);
+  FaultHandler divide_error(run_time, vector::kDivideError);
+  FaultHandler non_maskable(run_time, vector::kNonMaskable);
+  FaultHandler overflow(run_time, vector::kOverflow);
+  run_time.handlers.set(vector::kDivideError, &divide_error);
+  run_time.handlers.set(vector::kNonMaskable, &non_maskable);
+  run_time.handlers.set(vector::kOverflow, &overflow);
+  run_time.handlers.set(vector::kKeyboard, &keyboard_watcher);
+  run_time.handlers.set(vector::kCriticalError, &run_time.hardware_errors);
+
+  detect_machine(run_time);
+  detect_display(run_time);
+  run_time.handlers.swap_handlers(machine.hardware);
+  machine.hardware.reached(ProgramPoint::kHandlersInstalled);
+
+  StartUpOutcome checks = run_start_up_checks(run_time);
+  if (checks.failure) return refuse_start(run_time, *checks.failure);
+
+  record_display(run_time);
+  prepare_machine(run_time);
+  run_time.strings = StringSpace(checks.string_space_capacity);
+  place_constants(run_time);
+
+  // A break pressed during start-up is forgotten.
+  run_time.break_pending = 0;
+  machine.hardware.reached(ProgramPoint::kPassEntered);
+  try {
+    try {
+      main_line(run_time);
+    } catch (const RunTimeError& raised) {
+      report_run_time_error(run_time, raised.number());
+      end_program(run_time, static_cast<uint8_t>(raised.number()));
+    }
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_status();
+  }
+  // The main line never returns; should it, the end is still the orderly one.
+  try {
+    end_program(run_time, 0);
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_status();
+  }
+}
+
+}  // namespace uncool
