@@ -45,10 +45,43 @@ class StringSpace {
   std::vector<int32_t> released_block_sizes() const;
 
  private:
-  // How blocks record their size and state is this class's own business; only the accounting
-  // above is fixed.
+  // Every block is preceded, in the arena itself, by 8 bytes that say how big it is, whether it is
+  // free, where the block below it starts and, while it is free, its neighbours in the released
+  // list. Positions are the offsets of these headers; 0 means none (no block lies in the first 16
+  // bytes).
+  struct BlockHeader {
+    uint16_t size_and_state;     // data size; kFreeBit set while released
+    uint16_t below;              // header of the block directly below
+    uint16_t next_released;      // later in release order
+    uint16_t previous_released;  // earlier in release order
+  };
+  static constexpr uint16_t kFreeBit = 0x8000;
+
+  BlockHeader header_at(int32_t header) const;
+  void store_header(int32_t header, const BlockHeader& value);
+  int32_t block_size(int32_t header) const;
+  bool is_free(int32_t header) const;
+  void set_below(int32_t header, int32_t below);
+  // The header of the block that starts right after this one ends; tells the block there (or the
+  // highest-block mark, when this one ends at the free room) who lies below it now.
+  void link_above(int32_t header, int32_t size);
+
+  StringValue place_on_top(int16_t size);
+  StringValue take_released(int32_t header, int16_t size);
+  void append_released(int32_t header);
+  void unlink_released(int32_t header);
+  // Puts `replacement` into the released list where `header` stood.
+  void replace_released(int32_t header, int32_t replacement);
+
   std::vector<uint8_t> arena_;
   int32_t capacity_;
+  int32_t top_ = kBookkeepingBytes;  // first byte of the free room above the highest block
+  int32_t highest_ = 0;              // header of the highest block
+  int32_t first_released_ = 0;
+  int32_t last_released_ = 0;
+  // What reset returns to: the state just after the last permanent value.
+  int32_t permanent_top_ = kBookkeepingBytes;
+  int32_t permanent_highest_ = 0;
 };
 
 }  // namespace uncool
