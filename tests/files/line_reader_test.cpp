@@ -1,0 +1,196 @@
+#include "files/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/files_on_sim.h"
+
+namespace uncool {
+namespace {
+
+using testing::FilesOnSim;
+using testing::raised_by;
+
+sim::Scenario disk_with(const std::string& name, const std::string& content) {
+  sim::Scenario scenario;
+  scenario.files[name] = content;
+  return scenario;
+}
+
+struct Reading {
+  std::vector<std::string> lines;
+  int16_t error = 0;  // the error that stopped the reading, 0 when the end was reached
+};
+
+// Reads a table the way the conversion does: the end test before every read.
+Reading read_all(const std::string& content) {
+  FilesOnSim on(disk_with("T", content));
+  on.open(1, "T", "I");
+  Reading reading;
+  reading.error = raised_by([&] {
+    while (!at_end_of_file(on.files(), 1)) {
+      Temporary line = read_line(on.files(), 1);
+      reading.lines.push_back(on.bytes_of(line.value()));
+      on.strings().release_block(line.take());
+    }
+  });
+  return reading;
+}
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+struct Case {
+  const char* name;
+  std::string content;
+  std::vector<std::string> lines;
+  int16_t error = 0;
+};
+
+TEST(ReadLine, ReadsLinesAsTheConversionSeesThem) {
+  const std::string letters255 = repeat('x', 254);
+  const Case cases[] = {
+      {"empty_file", "", {}},
+      {"two_lines", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"last_line_without_end", "ab\r\ncd", {"ab", "cd"}},
+      {"line_feeds_after_cr_skipped", "ab\r\n\n\ncd\r", {"ab", "cd"}},
+      {"cr_cr_lf_gives_empty_line", "ab\r\r\ncd\r", {"ab", "", "cd"}},
+      {"lf_is_not_a_line_end", "a\nb\r", {"a\nb"}},
+      {"cr_after_lf_is_collected", std::string("a\n\rb\r"), {"a\n\rb"}},
+      {"end_of_file_byte_ends_the_data", "ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}},
+      {"end_of_file_byte_at_the_start", "\x1A" "ab\r\n", {}},
+      {"bytes_of_any_value", std::string("\0\xff\t \r", 5), {std::string("\0\xff\t ", 4)}},
+      {"300_letters_in_two_pieces", repeat('a', 300) + "\r", {repeat('a', 255), repeat('a', 45)}},
+      {"255_letters_then_cr", repeat('a', 255) + "\r\nb\r", {repeat('a', 255), "", "b"}},
+      // A blank in the 255th place: blanks after it are consumed, then one comma.
+      {"blank_255th_then_blanks", letters255 + "    rest\r", {letters255 + " ", "rest"}},
+      {"blank_255th_then_comma", letters255 + " \t,,rest\r", {letters255 + " ", ",rest"}},
+      {"blank_255th_then_cr_lf", letters255 + "  \r\n\nrest\r", {letters255 + " ", "rest"}},
+      {"quote_255th_keeps_next_quote", letters255 + "\"\"rest\r", {letters255 + "\"", "\"rest"}},
+      // A CR in the 255th place (after an LF) takes the LFs that follow.
+      {"cr_255th_after_lf", repeat('x', 253) + "\n\r\n\nrest\r",
+       {repeat('x', 253) + "\n\r", "rest"}},
+      // An LF in the 255th place takes a following CR or LF and the LFs after it.
+      {"lf_255th_then_cr", letters255 + "\n\r\nrest\r", {letters255 + "\n", "rest"}},
+      {"lf_255th_then_other", letters255 + "\nrest\r", {letters255 + "\n", "rest"}},
+      {"lf_only_lines_in_pieces", repeat('a', 100) + "\n" + repeat('b', 200) + "\n",
+       {repeat('a', 100) + "\n" + repeat('b', 154), repeat('b', 46) + "\n"}},
+  };
+  for (const Case& c : cases) {
+    Reading reading = read_all(c.content);
+    EXPECT_EQ(reading.error, c.error) << c.name;
+    EXPECT_EQ(reading.lines, c.lines) << c.name;
+  }
+}
+
+TEST(ReadLine, CrossesBlockBoundaries) {
+  // Lines that straddle the 128-byte blocks, and a line end split across two blocks.
+  std::string content = repeat('a', 126) + "\r" + "\n" + "ab\r\n";  // CR at 126, LF at 127
+  content += repeat('c', 130) + "\r\n";
+  Reading reading = read_all(content);
+  EXPECT_EQ(reading.error, 0);
+  EXPECT_EQ(reading.lines, (std::vector<std::string>{repeat('a', 126), "ab", repeat('c', 130)}));
+}
+
+TEST(ReadLine, ExactMultipleOfTheBlockEndsAfterItsLastLine) {
+  std::string content = repeat('a', 126) + "\r\n";  // exactly 128 bytes
+  Reading reading = read_all(content);
+  EXPECT_EQ(reading.error, 0);
+  EXPECT_EQ(reading.lines, std::vector<std::string>{repeat('a', 126)});
+}
+
+TEST(ReadLine, EndOfFileByteAfterAFullBlockRaises62) {
+  // A full 255-character piece ends exactly at the end of the second block and the file goes on,
+  // so the end test says no without looking; the next byte is the end-of-file byte.
+  std::string content = "\r" + repeat('a', 255) + "\x1A";
+  Reading reading = read_all(content);
+  EXPECT_EQ(reading.lines, (std::vector<std::string>{"", repeat('a', 255)}));
+  EXPECT_EQ(reading.error, 62);
+}
+
+TEST(ReadLine, EndOfFileByteInTheSecondBlockEndsTheData) {
+  std::string content = repeat('a', 200) + "\x1A" + "\r\nlost\r\n";
+  Reading reading = read_all(content);
+  EXPECT_EQ(reading.error, 0);
+  EXPECT_EQ(reading.lines, std::vector<std::string>{repeat('a', 200)});
+}
+
+TEST(ReadLine, ReadsEachBlockOnce) {
+  std::string content;
+  for (int i = 0; i < 100; ++i) content += "ab\r\n";  // 400 bytes: blocks of 128, 128, 128, 16
+  Reading reading = read_all(content);
+  EXPECT_EQ(reading.lines.size(), 100u);
+  FilesOnSim on(disk_with("T", content));
+  on.open(1, "T", "I");
+  while (!at_end_of_file(on.files(), 1)) on.strings().release_block(read_line(on.files(), 1).take());
+  std::vector<std::string> reads;
+  for (const std::string& call : on.file_calls()) {
+    if (call.rfind("read", 0) == 0) reads.push_back(call);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{"read 128 -> 128", "read 128 -> 128",
+                                             "read 128 -> 128", "read 128 -> 16"}));
+}
+
+TEST(ReadLine, TheEndOfFileByteIsNeverConsumed) {
+  FilesOnSim on(disk_with("T", "ab"));
+  on.open(1, "T", "I");
+  on.strings().release_block(read_line(on.files(), 1).take());
+  EXPECT_EQ(on.table().find_entry(1)->position, 2);
+  EXPECT_TRUE(at_end_of_file(on.files(), 1));
+  EXPECT_EQ(raised_by([&] { read_line(on.files(), 1); }), 62);
+  EXPECT_EQ(on.table().find_entry(1)->position, 2);
+}
+
+TEST(ReadLine, RefusesWhatTheEntryDoesNotAllow) {
+  sim::Scenario scenario = disk_with("T", "ab\r\n");
+  FilesOnSim on(scenario);
+  on.open(1, "T", "I");
+  on.open(2, "OUT", "O");
+  on.open(3, "SCRN:", "I");
+  on.open(4, "KYBD:", "I");
+  struct Refusal {
+    const char* name;
+    int16_t number;
+    bool end_test;
+    int16_t error;
+  };
+  const Refusal cases[] = {
+      {"read_not_open", 9, false, 52},     {"end_test_not_open", 9, true, 52},
+      {"read_output_file", 2, false, 54},  {"end_test_output_file", 2, true, 54},
+      {"read_from_the_screen", 3, false, 54}, {"end_test_on_the_keyboard", 4, true, 54},
+  };
+  for (const Refusal& c : cases) {
+    int16_t raised = raised_by([&] {
+      if (c.end_test) {
+        at_end_of_file(on.files(), c.number);
+      } else {
+        read_line(on.files(), c.number);
+      }
+    });
+    EXPECT_EQ(raised, c.error) << c.name;
+  }
+}
+
+TEST(ReadLine, AFailedBlockReadRaisesTheMappedNumber) {
+  sim::Scenario scenario = disk_with("T", repeat('a', 130) + "\r");
+  // The second read: the first one is made while opening.
+  scenario.faults.push_back({sim::FileService::kRead, 2, sim::Fault::Kind::kHardware, 11});
+  FilesOnSim on(scenario);
+  on.open(1, "T", "I");
+  EXPECT_EQ(raised_by([&] { read_line(on.files(), 1); }), 72);
+}
+
+TEST(ReadLine, ALineThatDoesNotFitRaises14) {
+  // Room for the entry (168 bytes) and a line of 9 bytes, but not of 10.
+  const int32_t space = StringSpace::kBookkeepingBytes + 168 + 9 + 8;
+  FilesOnSim fits(disk_with("T", repeat('a', 9) + "\r"), space);
+  fits.open(1, "T", "I");
+  EXPECT_EQ(raised_by([&] { read_line(fits.files(), 1); }), 0);
+  FilesOnSim too_long(disk_with("T", repeat('a', 10) + "\r"), space);
+  too_long.open(1, "T", "I");
+  EXPECT_EQ(raised_by([&] { read_line(too_long.files(), 1); }), 14);
+}
+
+}  // namespace
+}  // namespace uncool

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_context.h"
+#include "files/file_table.h"
+#include "files/hardware_error_hook.h"
+#include "frame/run_time_error.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_machine.h"
+#include "strings/string_operations.h"
+#include "strings/string_space.h"
+
+namespace uncool::testing {
+
+// The file operations over a simulated PC's disk, without the rest of the program: a string
+// space, a file table and the hardware-error hook standing in the critical-error vector.
+class FilesOnSim {
+ public:
+  explicit FilesOnSim(const sim::Scenario& scenario,
+                      int32_t space_bytes = StringSpace::kMaxCapacity)
+      : sim_(scenario),
+        strings_(space_bytes),
+        context_{table_, strings_, sim_.machine().files, hook_, sim_.machine().hardware,
+                 sim_.machine().keyboard} {
+    sim_.machine().hardware.vectors().set(platform::vector::kCriticalError, &hook_);
+  }
+
+  FileContext& files() { return context_; }
+  FileTable& table() { return table_; }
+  StringSpace& strings() { return strings_; }
+  sim::SimMachine& sim() { return sim_; }
+  // The file services called so far, as the simulated DOS logs them ("read 128 -> 4").
+  std::vector<std::string> file_calls() const { return sim_.dos_calls().file_services(); }
+
+  Temporary text(std::string_view bytes) {
+    return make_string(strings_, std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                           bytes.size()));
+  }
+  std::string bytes_of(StringValue value) const {
+    auto bytes = strings_.bytes(value);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Opens a file; the name and mode are made as temporaries, as the program makes them.
+  void open(int16_t number, std::string_view name, std::string_view mode,
+            int16_t record_length = 128);
+
+ private:
+  sim::SimMachine sim_;
+  StringSpace strings_;
+  FileTable table_;
+  HardwareErrorHook hook_;
+  FileContext context_;
+};
+
+// The run-time error number that a call raises, or 0 when it raises none.
+template <class Call>
+int16_t raised_by(Call&& call) {
+  try {
+    call();
+  } catch (const RunTimeError& raised) {
+    return raised.number();
+  }
+  return 0;
+}
+
+}  // namespace uncool::testing
