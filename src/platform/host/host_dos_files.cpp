@@ -1,0 +1,246 @@
+#include "platform/host/host_dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "platform/host/fd_transfer.h"
+#include "platform/host/host_path_resolver.h"
+#include "platform/host/seekable_copy.h"
+
+namespace uncool::host {
+
+namespace {
+
+using platform::DosHandle;
+using platform::DosResult;
+using platform::Nothing;
+
+// The drive the critical-error interrupt is told about (AL): C, the only host drive.
+constexpr uint16_t kDriveC = 2;
+// AH bit 0: the failed operation was a write.
+constexpr uint16_t kWriteOperation = 0x0100;
+// One call moves at most what a 16-bit count can say.
+constexpr size_t kLargestTransfer = std::numeric_limits<uint16_t>::max();
+constexpr off_t kLargestPosition = std::numeric_limits<uint32_t>::max();
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ParentDirectory parent_directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat info;
+  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ParentDirectory::kExists
+                                                                     : ParentDirectory::kMissing;
+}
+
+bool is_seekable(int fd) { return !(::lseek(fd, 0, SEEK_CUR) < 0 && errno == ESPIPE); }
+
+}  // namespace
+
+HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors) : vectors_(vectors) {}
+
+DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::DosAccess access) {
+  const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen);
+  if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
+  const std::string& path = resolved.host_path;
+
+  const Transfer transfer =
+      access == platform::DosAccess::kRead ? Transfer::kReading : Transfer::kWriting;
+  const int flags = access == platform::DosAccess::kRead    ? O_RDONLY
+                    : access == platform::DosAccess::kWrite ? O_WRONLY
+                                                            : O_RDWR;
+  UniqueFd fd(open_retrying(path, flags));
+  if (!fd.valid()) {
+    const int error = errno;
+    return fail_with_errno<DosHandle>(
+        error, transfer, error == ENOENT ? parent_directory_of(path) : ParentDirectory::kExists);
+  }
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, transfer);
+  // A directory opens for reading on the host but is no file to DOS.
+  if (S_ISDIR(info.st_mode)) {
+    return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
+  }
+
+  OpenFile file{std::move(fd), info.st_dev, info.st_ino, transfer};
+  if (access == platform::DosAccess::kRead && !is_seekable(file.fd.get())) {
+    SeekableCopy copy = copy_into_unnamed_file(file.fd.get());
+    if (!copy.fd.valid()) {
+      // No room to hold the stream is a shortage of memory to the program, not a full disk.
+      if (copy.failed_side == Transfer::kWriting &&
+          (copy.error_number == ENOSPC || copy.error_number == EDQUOT)) {
+        return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
+      }
+      return fail_with_errno<DosHandle>(copy.error_number, copy.failed_side);
+    }
+    file.fd = std::move(copy.fd);
+  }
+  return add(std::move(file));
+}
+
+DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
+  const ResolvedName resolved = resolve_dos_name(name, NameUse::kCreate);
+  if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
+  const std::string& path = resolved.host_path;
+
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0 &&
+      (is_open(existing.st_dev, existing.st_ino) || S_ISDIR(existing.st_mode))) {
+    return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
+  }
+  UniqueFd fd(open_retrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666));
+  if (!fd.valid()) {
+    const int error = errno;
+    return fail_with_errno<DosHandle>(
+        error, Transfer::kWriting,
+        error == ENOENT ? parent_directory_of(path) : ParentDirectory::kExists);
+  }
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
+  return add(OpenFile{std::move(fd), info.st_dev, info.st_ino, Transfer::kWriting});
+}
+
+DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
+                                                    platform::SeekMethod method) {
+  OpenFile* file = find(handle);
+  if (file == nullptr) return DosResult<uint32_t>::failure(platform::dos_error::kInvalidHandle);
+  // From the start the offset is an unsigned 32-bit position; otherwise it is signed.
+  off_t host_offset = offset;
+  int whence = SEEK_CUR;
+  switch (method) {
+    case platform::SeekMethod::kFromStart:
+      host_offset = static_cast<off_t>(static_cast<uint32_t>(offset));
+      whence = SEEK_SET;
+      break;
+    case platform::SeekMethod::kFromCurrent:
+      whence = SEEK_CUR;
+      break;
+    case platform::SeekMethod::kFromEnd:
+      whence = SEEK_END;
+      break;
+  }
+  const off_t position = ::lseek(file->fd.get(), host_offset, whence);
+  if (position < 0) return fail_with_errno<uint32_t>(errno, Transfer::kReading);
+  if (position > kLargestPosition) return DosResult<uint32_t>::failure(kDosGeneralFailure);
+  return DosResult<uint32_t>::success(static_cast<uint32_t>(position));
+}
+
+DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
+  OpenFile* file = find(handle);
+  if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
+  const TransferOutcome got =
+      read_fully(file->fd.get(), buffer.first(std::min(buffer.size(), kLargestTransfer)));
+  if (got.error_number != 0) return fail_with_errno<uint16_t>(got.error_number, Transfer::kReading);
+  return DosResult<uint16_t>::success(static_cast<uint16_t>(got.bytes));
+}
+
+DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const uint8_t> bytes) {
+  OpenFile* file = find(handle);
+  if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
+  const int fd = file->fd.get();
+
+  if (bytes.empty()) {
+    // Cuts the file at the current position; a device has nothing to cut.
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
+    if (!S_ISREG(info.st_mode)) return DosResult<uint16_t>::success(0);
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
+    int result;
+    do {
+      result = ::ftruncate(fd, position);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
+    return DosResult<uint16_t>::success(0);
+  }
+
+  const TransferOutcome put =
+      write_fully(fd, bytes.first(std::min(bytes.size(), kLargestTransfer)));
+  if (put.error_number != 0) {
+    const HostFailure failure =
+        map_host_error(put.error_number, Transfer::kWriting, ParentDirectory::kExists);
+    if (failure.kind != HostFailure::Kind::kFewerBytesAccepted) {
+      return fail<uint16_t>(failure, Transfer::kWriting);
+    }
+  }
+  return DosResult<uint16_t>::success(static_cast<uint16_t>(put.bytes));
+}
+
+DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
+  auto node = files_.find(handle);
+  if (node == files_.end()) return DosResult<Nothing>::failure(platform::dos_error::kInvalidHandle);
+  const Transfer transfer = node->second.close_transfer;
+  const int fd = node->second.fd.release();
+  files_.erase(node);
+  // The descriptor is gone even when close reports an interruption, so that is no failure.
+  if (::close(fd) != 0 && errno != EINTR) return fail_with_errno<Nothing>(errno, transfer);
+  return DosResult<Nothing>::success(Nothing{});
+}
+
+HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle) {
+  auto node = files_.find(handle);
+  return node == files_.end() ? nullptr : &node->second;
+}
+
+bool HostDosFiles::is_open(dev_t device, ino_t inode) const {
+  return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) {
+    return entry.second.device == device && entry.second.inode == inode;
+  });
+}
+
+DosResult<DosHandle> HostDosFiles::add(OpenFile file) {
+  uint32_t handle = kFirstHandle;
+  while (handle <= std::numeric_limits<DosHandle>::max() &&
+         files_.count(static_cast<DosHandle>(handle)) != 0) {
+    ++handle;
+  }
+  if (handle > std::numeric_limits<DosHandle>::max()) {
+    return DosResult<DosHandle>::failure(platform::dos_error::kNoHandleLeft);
+  }
+  files_.emplace(static_cast<DosHandle>(handle), std::move(file));
+  return DosResult<DosHandle>::success(static_cast<DosHandle>(handle));
+}
+
+template <class T>
+DosResult<T> HostDosFiles::fail(const HostFailure& failure, Transfer transfer) {
+  switch (failure.kind) {
+    case HostFailure::Kind::kDosError:
+      return DosResult<T>::failure(failure.code);
+    case HostFailure::Kind::kHardwareError: {
+      platform::InterruptRegisters registers;
+      registers.ax = static_cast<uint16_t>(
+          (transfer == Transfer::kWriting ? kWriteOperation : uint16_t{0}) | kDriveC);
+      registers.di = failure.code;
+      vectors_.raise(platform::vector::kCriticalError, registers);
+      return DosResult<T>::failure(platform::dos_error::kFailOnCriticalError);
+    }
+    case HostFailure::Kind::kFewerBytesAccepted:
+      // Outside a write a full disk is no room for a new directory entry, which DOS refuses.
+      return DosResult<T>::failure(platform::dos_error::kAccessDenied);
+    case HostFailure::Kind::kRetry:
+      break;
+  }
+  return DosResult<T>::failure(kDosGeneralFailure);
+}
+
+template <class T>
+DosResult<T> HostDosFiles::fail_with_errno(int error_number, Transfer transfer,
+                                           ParentDirectory parent) {
+  return fail<T>(map_host_error(error_number, transfer, parent), transfer);
+}
+
+}  // namespace uncool::host

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string_view>
+
+#include "platform/dos_files.h"
+#include "platform/host/host_error_mapping.h"
+#include "platform/host/unique_fd.h"
+#include "platform/interrupt_vectors.h"
+
+namespace uncool::host {
+
+// The DOS file services on the host's file system. Handles are numbered from 5, as DOS numbers
+// them after its five standard ones, and each stands for a host descriptor. A hardware error is
+// delivered through vector 24h of the machine's vector table, and the call then fails (code 83).
+class HostDosFiles final : public platform::DosFileServices {
+ public:
+  // The first handle a program gets.
+  static constexpr platform::DosHandle kFirstHandle = 5;
+
+  explicit HostDosFiles(platform::InterruptVectors& vectors);
+
+  // A file that cannot be positioned (pipe, FIFO, terminal) opened for reading is copied in full
+  // into an unnamed temporary file first, so it can be measured and read like a disk file.
+  platform::DosResult<platform::DosHandle> open_file(std::string_view name,
+                                                     platform::DosAccess access) override;
+  // Refuses (5) a file that is open under another handle, leaving it untouched: emptying it
+  // would destroy what is still to be read from it.
+  platform::DosResult<platform::DosHandle> create_file(std::string_view name) override;
+  // Positions are 32-bit: one beyond 4 GiB - 1 fails (code 31).
+  platform::DosResult<uint32_t> move_file_pointer(platform::DosHandle handle, int32_t offset,
+                                                  platform::SeekMethod method) override;
+  platform::DosResult<uint16_t> read_file(platform::DosHandle handle,
+                                          std::span<uint8_t> buffer) override;
+  // A full disk or quota makes the write accept fewer bytes, reported as success.
+  platform::DosResult<uint16_t> write_file(platform::DosHandle handle,
+                                           std::span<const uint8_t> bytes) override;
+  platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
+
+ private:
+  struct OpenFile {
+    UniqueFd fd;
+    dev_t device = 0;  // of the file named, not of a temporary copy
+    ino_t inode = 0;
+    Transfer close_transfer = Transfer::kReading;  // what a fault at closing counts as
+  };
+
+  OpenFile* find(platform::DosHandle handle);
+  bool is_open(dev_t device, ino_t inode) const;
+  platform::DosResult<platform::DosHandle> add(OpenFile file);
+
+  // A failed call's answer: a hardware error goes to the critical-error interrupt first.
+  template <class T>
+  platform::DosResult<T> fail(const HostFailure& failure, Transfer transfer);
+  template <class T>
+  platform::DosResult<T> fail_with_errno(int error_number, Transfer transfer,
+                                         ParentDirectory parent = ParentDirectory::kExists);
+
+  platform::InterruptVectors& vectors_;
+  std::map<platform::DosHandle, OpenFile> files_;
+};
+
+}  // namespace uncool::host

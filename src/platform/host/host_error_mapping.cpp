@@ -1,0 +1,56 @@
+#include "platform/host/host_error_mapping.h"
+
+#include <cerrno>
+
+#include "platform/dos_result.h"
+
+namespace uncool::host {
+
+namespace {
+
+HostFailure dos_error(uint16_t code) {
+  return {HostFailure::Kind::kDosError, static_cast<uint8_t>(code)};
+}
+
+HostFailure hardware_error(uint8_t code) { return {HostFailure::Kind::kHardwareError, code}; }
+
+}  // namespace
+
+HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent) {
+  switch (error_number) {
+    case EINTR:
+      return {HostFailure::Kind::kRetry, 0};
+    case ENOENT:
+      return dos_error(parent == ParentDirectory::kExists ? platform::dos_error::kFileNotFound
+                                                          : platform::dos_error::kPathNotFound);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error(platform::dos_error::kPathNotFound);
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+    case EISDIR:  // a directory named as a file
+      return dos_error(platform::dos_error::kAccessDenied);
+    case EMFILE:
+    case ENFILE:
+      return dos_error(platform::dos_error::kNoHandleLeft);
+    case ENOMEM:
+      return dos_error(platform::dos_error::kNotEnoughMemory);
+    case EROFS:
+      return hardware_error(hardware_code::kWriteProtected);
+    case EIO:
+      return hardware_error(transfer == Transfer::kWriting ? hardware_code::kWriteFault
+                                                           : hardware_code::kReadFault);
+    case ENXIO:
+    case ENODEV:
+      return hardware_error(hardware_code::kDriveNotReady);
+    case ENOSPC:
+    case EDQUOT:
+      return {HostFailure::Kind::kFewerBytesAccepted, 0};
+    default:
+      return dos_error(kDosGeneralFailure);
+  }
+}
+
+}  // namespace uncool::host

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace uncool::host {
+
+// What the failed host call was doing: a read fault and a write fault are told apart, and the
+// critical-error interrupt is told which of the two it was.
+enum class Transfer : uint8_t { kReading, kWriting };
+
+// Whether the directory that should hold a missing name exists: it decides between "file not
+// found" and "path not found".
+enum class ParentDirectory : uint8_t { kExists, kMissing };
+
+// How a host errno reaches the system.
+struct HostFailure {
+  enum class Kind : uint8_t {
+    kDosError,            // the call fails with `code` as its DOS error code
+    kHardwareError,       // `code` goes to the critical-error interrupt, then the call fails
+    kFewerBytesAccepted,  // the disk is full: a write reports the bytes it got rid of as success
+    kRetry,               // interrupted: the call is made again
+  };
+  Kind kind = Kind::kDosError;
+  uint8_t code = 0;
+
+  friend bool operator==(const HostFailure&, const HostFailure&) = default;
+};
+
+// DOS codes the host gives that the shared list does not name.
+inline constexpr uint8_t kDosGeneralFailure = 31;  // any errno without a meaning of its own
+
+// Hardware error codes, as the critical-error interrupt receives them in the low byte of DI.
+namespace hardware_code {
+inline constexpr uint8_t kWriteProtected = 0;
+inline constexpr uint8_t kDriveNotReady = 2;
+inline constexpr uint8_t kWriteFault = 10;
+inline constexpr uint8_t kReadFault = 11;
+}  // namespace hardware_code
+
+// Maps the errno of a failed host call to what the DOS file services report for it.
+HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent);
+
+}  // namespace uncool::host

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/host/host_bios_keyboard.h"
+#include "platform/host/host_bios_video.h"
+#include "platform/host/host_dos_files.h"
+#include "platform/host/host_dos_process.h"
+#include "platform/host/host_machine_hardware.h"
+#include "platform/machine.h"
+
+namespace uncool::host {
+
+// The whole machine on Linux, made from the process's arguments and environment. The screen is
+// the controlling terminal when /dev/tty opens, else a teletype on standard error. Whatever it
+// changed of the terminal is given back when it is destroyed, however the program ended.
+class HostMachine {
+ public:
+  HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
+  HostMachine(const HostMachine&) = delete;
+  HostMachine& operator=(const HostMachine&) = delete;
+
+  platform::Machine& machine() { return machine_; }
+  const HostDosProcess& process() const { return process_; }
+
+ private:
+  HostMachineHardware hardware_;
+  HostBiosVideo video_;
+  HostBiosKeyboard keyboard_;
+  HostDosProcess process_;
+  HostDosFiles files_;
+  platform::Machine machine_;
+};
+
+}  // namespace uncool::host

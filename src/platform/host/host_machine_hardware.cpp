@@ -1,0 +1,56 @@
+#include "platform/host/host_machine_hardware.h"
+
+namespace uncool::host {
+
+namespace {
+
+// The timer's input clock, divided by the standard divisor for the tick.
+constexpr uint64_t kTimerInputHz = 1'193'182;
+
+}  // namespace
+
+HostMachineHardware::HostMachineHardware() : started_(std::chrono::steady_clock::now()) {}
+
+platform::InterruptVectors& HostMachineHardware::vectors() { return vectors_; }
+
+void HostMachineHardware::disable_interrupts() {}
+
+void HostMachineHardware::enable_interrupts() {}
+
+bool HostMachineHardware::push_stores_decremented_stack_pointer() { return false; }
+
+uint16_t HostMachineHardware::equipment_list() { return kEquipmentList; }
+
+void HostMachineHardware::coprocessor_initialise() {}
+
+uint16_t HostMachineHardware::coprocessor_store_status_word(uint16_t) { return 0; }
+
+void HostMachineHardware::coprocessor_load_control_word(uint16_t control_word) {
+  control_word_ = control_word;
+}
+
+void HostMachineHardware::speaker_off() { ++speaker_off_count_; }
+
+void HostMachineHardware::program_timer_channel0(uint8_t mode, uint32_t divisor) {
+  timer_mode_ = mode;
+  timer_divisor_ = divisor;
+}
+
+void HostMachineHardware::end_of_interrupt() { ++end_of_interrupt_count_; }
+
+uint16_t HostMachineHardware::serial_port_address(int) { return 0; }
+
+uint32_t HostMachineHardware::tick_count() {
+  const auto elapsed = std::chrono::steady_clock::now() - started_;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - seconds).count();
+  // Whole seconds and the rest apart, so the product cannot overflow.
+  const uint64_t timer_counts = static_cast<uint64_t>(seconds.count()) * kTimerInputHz +
+                                static_cast<uint64_t>(nanoseconds) * kTimerInputHz / 1'000'000'000;
+  return static_cast<uint32_t>(timer_counts / platform::kStandardTickDivisor);
+}
+
+void HostMachineHardware::reached(platform::ProgramPoint) {}
+
+}  // namespace uncool::host

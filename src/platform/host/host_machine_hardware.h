@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/interrupt_vectors.h"
+#include "platform/machine_hardware.h"
+
+namespace uncool::host {
+
+// The machine below the BIOS on the host: a 286-class processor with a coprocessor, no serial
+// ports, and a clock that ticks 18.2 times a second from the machine's making. The timer, the
+// speaker and the interrupt controller do nothing; what they were given is recorded.
+class HostMachineHardware final : public platform::MachineHardware {
+ public:
+  static constexpr uint16_t kEquipmentList = 0x0002;  // bit 1: a coprocessor is installed
+
+  HostMachineHardware();
+
+  platform::InterruptVectors& vectors() override;
+  void disable_interrupts() override;
+  void enable_interrupts() override;
+  bool push_stores_decremented_stack_pointer() override;
+  uint16_t equipment_list() override;
+  void coprocessor_initialise() override;
+  // The status word of an initialised coprocessor: 0.
+  uint16_t coprocessor_store_status_word(uint16_t word_before) override;
+  void coprocessor_load_control_word(uint16_t control_word) override;
+  void speaker_off() override;
+  void program_timer_channel0(uint8_t mode, uint32_t divisor) override;
+  void end_of_interrupt() override;
+  uint16_t serial_port_address(int index) override;
+  uint32_t tick_count() override;
+  // The host's events come when they come: nothing is scheduled at the program's points.
+  void reached(platform::ProgramPoint point) override;
+
+  // What the program set.
+  int speaker_off_count() const { return speaker_off_count_; }
+  uint8_t timer_mode() const { return timer_mode_; }
+  uint32_t timer_divisor() const { return timer_divisor_; }
+  uint16_t coprocessor_control_word() const { return control_word_; }
+  int end_of_interrupt_count() const { return end_of_interrupt_count_; }
+
+ private:
+  platform::InterruptVectors vectors_;
+  std::chrono::steady_clock::time_point started_;
+  int speaker_off_count_ = 0;
+  uint8_t timer_mode_ = platform::kTimerSquareWave;
+  uint32_t timer_divisor_ = platform::kStandardTickDivisor;
+  uint16_t control_word_ = 0;
+  int end_of_interrupt_count_ = 0;
+};
+
+}  // namespace uncool::host

@@ -1,0 +1,394 @@
+// Runs the built program in a fresh directory, without a terminal and on a pseudo-terminal, and
+// checks its exit status, what it showed and the files it left.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/host_test_files.h"
+
+namespace uncool {
+namespace {
+
+using host::testing::read_file;
+using host::testing::TemporaryDirectory;
+using host::testing::write_file;
+namespace fs = std::filesystem;
+
+// The worked example: comments, pairs and lines of every other length, and what it gives.
+constexpr char kWorkedExample[] =
+    "// comment\r\nab\r\nQz\r\n//\r\n/x\r\na\r\n\r\nabc\r\nab \r\n b\r\n";
+constexpr char kWorkedResult[] = "ba\r\nzQ\r\nx/\r\nb \r\n";
+
+enum class Screen { kNone, kTerminal };
+
+struct ProgramRun {
+  int status = -1;
+  std::string standard_output;  // without a terminal
+  std::string standard_error;   // without a terminal
+  std::string terminal;         // everything the pseudo-terminal received
+};
+
+std::string drain(int fd) {
+  std::string all;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      all.append(chunk, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return all;  // the end, or EIO once the terminal's other side is closed
+    }
+  }
+}
+
+std::string contents_of(int fd) {
+  ::lseek(fd, 0, SEEK_SET);
+  return drain(fd);
+}
+
+// The program's environment: nothing of the developer's that could change its answers.
+std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  if (const char* tmpdir = std::getenv("TMPDIR"))
+    environment.push_back(std::string("TMPDIR=") + tmpdir);
+  return environment;
+}
+
+[[noreturn]] void exec_program(const std::string& directory,
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& extra_environment) {
+  if (::chdir(directory.c_str()) != 0) ::_exit(126);
+  std::vector<std::string> words = {UNCOOL_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = child_environment(extra_environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  ::execve(UNCOOL_BINARY, argv.data(), envp.data());
+  ::_exit(127);
+}
+
+// Standard input for the child: the given bytes through a pipe, or nothing at all.
+struct InputPipe {
+  explicit InputPipe(const std::optional<std::string>& given) : bytes(given) {
+    int ends[2] = {-1, -1};
+    if (bytes && ::pipe(ends) == 0) {
+      read_end = ends[0];
+      write_end = ends[1];
+    }
+  }
+  // In the child: stdin becomes the pipe, or /dev/null when no bytes were given and the caller
+  // wants no other input.
+  void attach_in_child(bool null_when_absent) const {
+    if (bytes) {
+      ::dup2(read_end, STDIN_FILENO);
+      // The child must not hold the writing end, or its reads never see the end.
+      ::close(write_end);
+      ::close(read_end);
+    } else if (null_when_absent) {
+      const int null_fd = ::open("/dev/null", O_RDONLY);
+      ::dup2(null_fd, STDIN_FILENO);
+    }
+  }
+  void feed_from_parent() {
+    if (!bytes) return;
+    ::close(read_end);
+    // Small enough for the pipe's buffer, so this cannot wait on the child.
+    [[maybe_unused]] const ssize_t written = ::write(write_end, bytes->data(), bytes->size());
+    ::close(write_end);
+  }
+  std::optional<std::string> bytes;
+  int read_end = -1;
+  int write_end = -1;
+};
+
+int wait_for(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Without a terminal: a new session, so /dev/tty cannot open; output caught in memory files.
+ProgramRun run_without_terminal(const std::string& directory,
+                                const std::vector<std::string>& arguments,
+                                const std::optional<std::string>& input,
+                                const std::vector<std::string>& extra_environment = {}) {
+  ProgramRun run;
+  const int out = ::memfd_create("stdout", MFD_CLOEXEC);
+  const int err = ::memfd_create("stderr", MFD_CLOEXEC);
+  InputPipe pipe(input);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    pipe.attach_in_child(true);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    exec_program(directory, arguments, extra_environment);
+  }
+  pipe.feed_from_parent();
+  run.status = wait_for(child);
+  run.standard_output = contents_of(out);
+  run.standard_error = contents_of(err);
+  ::close(out);
+  ::close(err);
+  return run;
+}
+
+// On a pseudo-terminal that is the child's controlling terminal and its standard streams.
+std::optional<ProgramRun> run_on_terminal(const std::string& directory,
+                                          const std::vector<std::string>& arguments,
+                                          const std::optional<std::string>& input,
+                                          const std::vector<std::string>& extra_environment = {}) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return std::nullopt;
+  InputPipe pipe(input);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(master);
+    ::setsid();
+    if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    ::close(slave);
+    pipe.attach_in_child(false);
+    exec_program(directory, arguments, extra_environment);
+  }
+  ::close(slave);
+  pipe.feed_from_parent();
+  ProgramRun run;
+  run.terminal = drain(master);
+  run.status = wait_for(child);
+  ::close(master);
+  return run;
+}
+
+struct Case {
+  const char* name;
+  std::function<void()> setup;  // run in the fresh directory
+  std::vector<std::string> arguments;
+  std::optional<std::string> standard_input;
+  int status;
+  std::string report;  // the text shown, empty for a good run
+  // Files the run must leave, with their bytes; no bytes: the file must not exist.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"missing table",
+       [] {},
+       {"nope.ltr"},
+       std::nullopt,
+       53,
+       "Error 53  at pgm-ctr: 38 ",
+       {{"uncool.ltr", std::nullopt}}},
+      {"empty command tail",
+       [] {},
+       {},
+       std::nullopt,
+       64,
+       "Error 64  at pgm-ctr: 38 ",
+       {{"uncool.ltr", std::nullopt}}},
+      {"missing directory",
+       [] {},
+       {"nodir/table.ltr"},
+       std::nullopt,
+       76,
+       "Error 76  at pgm-ctr: 38 ",
+       {{"uncool.ltr", std::nullopt}}},
+      {"a directory as the table",
+       [] { fs::create_directory("sub"); },
+       {"sub"},
+       std::nullopt,
+       75,
+       "Error 75  at pgm-ctr: 38 ",
+       {{"uncool.ltr", std::nullopt}}},
+      {"its own output as the table",
+       [] { write_file("uncool.ltr", "ab\r\ncd\r\n"); },
+       {"uncool.ltr"},
+       std::nullopt,
+       75,
+       "Error 75  at pgm-ctr: 63 ",
+       {{"uncool.ltr", "ab\r\ncd\r\n"}}},
+      {"a full disk",
+       [] {
+         write_file("table.ltr", "ab\r\n");
+         fs::create_symlink("/dev/full", "uncool.ltr");
+       },
+       {"table.ltr"},
+       std::nullopt,
+       61,
+       "Error 61  at pgm-ctr: 182 ",
+       {}},
+      {"a name given in another case",
+       [] { write_file("table.ltr", "ab\r\n"); },
+       {"TABLE.LTR"},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", "ba\r\n"}}},
+      {"the output in another case is used and emptied",
+       [] {
+         write_file("table.ltr", "ab\r\n");
+         write_file("Uncool.Ltr", "old text\r\n");
+       },
+       {"table.ltr"},
+       std::nullopt,
+       0,
+       "",
+       {{"Uncool.Ltr", "ba\r\n"}, {"uncool.ltr", std::nullopt}}},
+      {"a pipe as the table",
+       [] {},
+       {"/dev/stdin"},
+       std::string("ab\r\n"),
+       0,
+       "",
+       {{"uncool.ltr", "ba\r\n"}}},
+      {"the worked example",
+       [] { write_file("table.ltr", kWorkedExample); },
+       {"table.ltr"},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", kWorkedResult}}},
+      {"the words of the command line make one name",
+       [] { write_file("my table.ltr", "Qz\r\n"); },
+       {"my", "table.ltr"},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", "zQ\r\n"}}},
+  };
+  return all;
+}
+
+std::string trailing_blanks_removed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void check_files(const Case& c, const TemporaryDirectory& directory) {
+  for (const auto& [name, bytes] : c.files) {
+    const std::string path = directory / name;
+    if (!bytes) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << c.name << ": " << name;
+      continue;
+    }
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(directory.path())) {
+      found = found || entry.path().filename() == name;
+    }
+    EXPECT_TRUE(found) << c.name << ": " << name << " is missing";
+    EXPECT_EQ(read_file(path), *bytes) << c.name << ": " << name;
+  }
+}
+
+TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
+  for (const Case& c : cases()) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    {
+      host::testing::WorkingDirectory working(directory.path());
+      c.setup();
+    }
+    const ProgramRun run = run_without_terminal(directory.path(), c.arguments, c.standard_input);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.standard_error, c.report.empty() ? "" : c.report + "\n") << c.name;
+    EXPECT_EQ(run.standard_output, "") << c.name;
+    check_files(c, directory);
+  }
+}
+
+TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBack) {
+  for (const Case& c : cases()) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    {
+      host::testing::WorkingDirectory working(directory.path());
+      c.setup();
+    }
+    const std::optional<ProgramRun> run =
+        run_on_terminal(directory.path(), c.arguments, c.standard_input);
+    if (!run) GTEST_SKIP() << "no pseudo-terminal can be made here";
+    EXPECT_EQ(run->status, c.status) << c.name;
+    const std::string& shown = run->terminal;
+    EXPECT_NE(shown.find("\x1b[H\x1b[2J"), std::string::npos) << c.name << ": no clear";
+    const size_t hidden = shown.find("\x1b[?25l");
+    const size_t given_back = shown.rfind("\x1b[?25h");
+    EXPECT_NE(hidden, std::string::npos) << c.name << ": cursor never hidden";
+    EXPECT_NE(given_back, std::string::npos) << c.name << ": cursor never shown";
+    EXPECT_LT(hidden, given_back) << c.name;
+    if (c.report.empty()) {
+      EXPECT_EQ(shown.find("Error"), std::string::npos) << c.name;
+    } else {
+      const size_t report = shown.find(trailing_blanks_removed(c.report));
+      EXPECT_NE(report, std::string::npos) << c.name << ": no report in " << shown;
+      EXPECT_LT(report, given_back) << c.name;
+      // The shell's prompt must not start after the report's text.
+      EXPECT_EQ(shown.back(), '\n') << c.name;
+    }
+    check_files(c, directory);
+  }
+}
+
+TEST(UncoolBinaryTest, RunOnItsOwnOutputItGivesThePairsBack) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "table.ltr", kWorkedExample);
+  ASSERT_EQ(run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt).status, 0);
+  fs::rename(directory / "uncool.ltr", directory / "inverted.ltr");
+  const ProgramRun back = run_without_terminal(directory.path(), {"inverted.ltr"}, std::nullopt);
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.standard_error, "");
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), "ab\r\nQz\r\n/x\r\n b\r\n");
+}
+
+// A failed start-up check prints its message on standard output with no line end, opens no file
+// and leaves the terminal as it was: nothing is cleared, the cursor is not touched.
+TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "table.ltr", "ab\r\n");
+  const ProgramRun plain =
+      run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.standard_output, "Missing numeric co-processor");
+  EXPECT_EQ(plain.standard_error, "");
+  EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
+
+  const std::optional<ProgramRun> on_terminal =
+      run_on_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
+  if (!on_terminal) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  EXPECT_EQ(on_terminal->status, 1);
+  EXPECT_EQ(on_terminal->terminal, "Missing numeric co-processor");
+  EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
+}
+
+}  // namespace
+}  // namespace uncool

@@ -1,0 +1,185 @@
+// The DOS file services behave alike on the simulated PC and on the host: one table of cases
+// runs against both.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/host/host_dos_files.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_machine.h"
+
+namespace uncool {
+namespace {
+
+using platform::DosAccess;
+using platform::DosFileServices;
+using platform::DosHandle;
+using platform::SeekMethod;
+
+// One implementation with a disk holding the file "TABLE" = "ab\r\ncd\r\n" and the empty
+// directory "SUB".
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual DosFileServices& files() = 0;
+  // A DOS name for a file of the test's disk.
+  virtual std::string name(const std::string& relative) const = 0;
+  virtual std::string content(const std::string& relative) const = 0;
+};
+
+class SimBackend final : public Backend {
+ public:
+  SimBackend() : machine_(scenario()) {}
+  DosFileServices& files() override { return machine_.machine().files; }
+  std::string name(const std::string& relative) const override { return relative; }
+  std::string content(const std::string& relative) const override {
+    return machine_.disk().content(relative);
+  }
+
+ private:
+  static sim::Scenario scenario() {
+    sim::Scenario s;
+    s.files["TABLE"] = "ab\r\ncd\r\n";
+    s.files["SUB\\"] = "";
+    return s;
+  }
+  sim::SimMachine machine_;
+};
+
+class HostBackend final : public Backend {
+ public:
+  HostBackend() : files_(vectors_) {
+    root_ = std::filesystem::temp_directory_path() /
+            ("uncool-conformance-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "sub");
+    std::ofstream(root_ / "table", std::ios::binary) << "ab\r\ncd\r\n";
+  }
+  ~HostBackend() override { std::filesystem::remove_all(root_); }
+  DosFileServices& files() override { return files_; }
+  std::string name(const std::string& relative) const override {
+    std::string dos = "C:" + root_.string() + "/" + relative;
+    for (char& c : dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return dos;
+  }
+  std::string content(const std::string& relative) const override {
+    std::string lower = relative;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::ifstream in(root_ / lower, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  platform::InterruptVectors vectors_;
+  host::HostDosFiles files_;
+  std::filesystem::path root_;
+};
+
+struct Case {
+  const char* name;
+  std::function<void(Backend&)> check;
+};
+
+DosHandle must_open(Backend& b, const std::string& file, DosAccess access) {
+  auto opened = b.files().open_file(b.name(file), access);
+  EXPECT_FALSE(opened.failed) << file << " error " << opened.error_code;
+  return opened.value;
+}
+
+std::span<const uint8_t> bytes(const std::string& text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+const Case kCases[] = {
+    {"missing_file_is_code_2",
+     [](Backend& b) {
+       auto opened = b.files().open_file(b.name("NONE"), DosAccess::kRead);
+       EXPECT_TRUE(opened.failed);
+       EXPECT_EQ(opened.error_code, 2);
+     }},
+    {"missing_directory_is_code_3",
+     [](Backend& b) {
+       auto opened = b.files().open_file(b.name("NODIR/NONE"), DosAccess::kRead);
+       EXPECT_TRUE(opened.failed);
+       EXPECT_EQ(opened.error_code, 3);
+     }},
+    {"other_drive_is_code_15",
+     [](Backend& b) {
+       auto opened = b.files().open_file("Q:TABLE", DosAccess::kRead);
+       EXPECT_TRUE(opened.failed);
+       EXPECT_EQ(opened.error_code, 15);
+     }},
+    {"directory_as_a_file_is_code_5",
+     [](Backend& b) {
+       auto opened = b.files().open_file(b.name("SUB"), DosAccess::kRead);
+       EXPECT_TRUE(opened.failed);
+       EXPECT_EQ(opened.error_code, 5);
+     }},
+    {"length_from_the_end_then_reads_in_blocks",
+     [](Backend& b) {
+       DosHandle h = must_open(b, "TABLE", DosAccess::kRead);
+       EXPECT_EQ(b.files().move_file_pointer(h, 0, SeekMethod::kFromEnd).value, 8u);
+       EXPECT_EQ(b.files().move_file_pointer(h, 0, SeekMethod::kFromStart).value, 0u);
+       uint8_t buffer[5];
+       EXPECT_EQ(b.files().read_file(h, buffer).value, 5);
+       EXPECT_EQ(b.files().read_file(h, buffer).value, 3);
+       EXPECT_EQ(b.files().read_file(h, buffer).value, 0);
+       EXPECT_FALSE(b.files().close_file(h).failed);
+     }},
+    {"create_empties_and_writes_exactly",
+     [](Backend& b) {
+       auto created = b.files().create_file(b.name("TABLE"));
+       ASSERT_FALSE(created.failed);
+       EXPECT_EQ(b.content("TABLE"), "");
+       EXPECT_EQ(b.files().write_file(created.value, bytes(std::string("ba\r\n\x1A", 5))).value, 5);
+       EXPECT_FALSE(b.files().close_file(created.value).failed);
+       EXPECT_EQ(b.content("TABLE"), std::string("ba\r\n\x1A", 5));
+     }},
+    {"write_of_nothing_cuts_at_the_position",
+     [](Backend& b) {
+       DosHandle h = must_open(b, "TABLE", DosAccess::kReadWrite);
+       EXPECT_EQ(b.files().move_file_pointer(h, 3, SeekMethod::kFromStart).value, 3u);
+       EXPECT_EQ(b.files().write_file(h, {}).value, 0);
+       EXPECT_FALSE(b.files().close_file(h).failed);
+       EXPECT_EQ(b.content("TABLE"), "ab\r");
+     }},
+    {"the_file_being_read_cannot_be_created",
+     [](Backend& b) {
+       DosHandle h = must_open(b, "TABLE", DosAccess::kRead);
+       auto created = b.files().create_file(b.name("TABLE"));
+       EXPECT_TRUE(created.failed);
+       EXPECT_EQ(created.error_code, 5);
+       EXPECT_EQ(b.content("TABLE"), "ab\r\ncd\r\n");
+       b.files().close_file(h);
+     }},
+    {"closed_handle_is_refused",
+     [](Backend& b) {
+       DosHandle h = must_open(b, "TABLE", DosAccess::kRead);
+       EXPECT_FALSE(b.files().close_file(h).failed);
+       EXPECT_TRUE(b.files().close_file(h).failed);
+     }},
+};
+
+TEST(DosFilesConformance, SimulatedAndHostAgree) {
+  for (const Case& c : kCases) {
+    for (bool on_host : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (on_host ? " on the host" : " on the simulated PC"));
+      std::unique_ptr<Backend> backend;
+      if (on_host) {
+        backend = std::make_unique<HostBackend>();
+      } else {
+        backend = std::make_unique<SimBackend>();
+      }
+      c.check(*backend);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace uncool
