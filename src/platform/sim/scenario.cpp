@@ -1,0 +1,448 @@
+#include "platform/sim/scenario.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "platform/sim/byte_string.h"
+#include "platform/sim/dos_path.h"
+
+namespace uncool::sim {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::pair<std::string_view, DisplayAdapter>, 8> kAdapters{{
+    {"mda", DisplayAdapter::kMda},
+    {"cga", DisplayAdapter::kCga},
+    {"ega-mono", DisplayAdapter::kEgaMono},
+    {"ega-colour", DisplayAdapter::kEgaColour},
+    {"mcga", DisplayAdapter::kMcga},
+    {"vga", DisplayAdapter::kVga},
+    {"hercules", DisplayAdapter::kHercules},
+    {"incolor", DisplayAdapter::kInColor},
+}};
+
+constexpr std::array<std::pair<std::string_view, FileService>, 6> kServices{{
+    {"open", FileService::kOpen},
+    {"create", FileService::kCreate},
+    {"seek", FileService::kSeek},
+    {"read", FileService::kRead},
+    {"write", FileService::kWrite},
+    {"close", FileService::kClose},
+}};
+
+constexpr std::array<std::pair<std::string_view, NmiKind>, 6> kNmiKinds{{
+    {"zero-divide", NmiKind::kZeroDivide},
+    {"overflow", NmiKind::kOverflow},
+    {"invalid-store", NmiKind::kInvalidStore},
+    {"invalid-divide", NmiKind::kInvalidDivide},
+    {"other-fpu", NmiKind::kOtherFpu},
+    {"not-fpu", NmiKind::kNotFpu},
+}};
+
+template <class T, size_t N>
+std::string names_of(const std::array<std::pair<std::string_view, T>, N>& table) {
+  std::string names;
+  for (const auto& [name, value] : table) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
+// One value of the scenario with the name of the field it stands in, for the message.
+class Field {
+ public:
+  Field(const json& value, std::string name) : value_(value), name_(std::move(name)) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw ScenarioError("scenario: field '" + name_ + "': " + what);
+  }
+
+  const json& value() const { return value_; }
+  const std::string& name() const { return name_; }
+  bool is_null() const { return value_.is_null(); }
+
+  Field member(std::string_view key) const {
+    return Field(value_.at(std::string(key)), name_ + "." + std::string(key));
+  }
+  Field element(size_t index) const {
+    return Field(value_.at(index), name_ + "[" + std::to_string(index) + "]");
+  }
+
+  // An object whose keys are all among the allowed ones.
+  void expect_object(std::initializer_list<std::string_view> allowed) const {
+    if (!value_.is_object()) fail("expected an object");
+    for (const auto& [key, unused] : value_.items()) {
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+        Field(unused, name_ + "." + key).fail("unknown field");
+      }
+    }
+  }
+  bool has(std::string_view key) const { return value_.contains(std::string(key)); }
+
+  int64_t whole_number(int64_t lowest, int64_t highest) const {
+    if (!value_.is_number_integer()) fail("expected a whole number");
+    int64_t number = 0;
+    if (value_.is_number_unsigned()) {
+      const auto u = value_.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        fail(range(lowest, highest));
+      number = static_cast<int64_t>(u);
+    } else {
+      number = value_.get<int64_t>();
+    }
+    if (number < lowest || number > highest) fail(range(lowest, highest));
+    return number;
+  }
+  uint8_t byte_value() const { return static_cast<uint8_t>(whole_number(0, 255)); }
+
+  bool boolean() const {
+    if (!value_.is_boolean()) fail("expected true or false");
+    return value_.get<bool>();
+  }
+
+  Bytes bytes() const {
+    if (!value_.is_string()) fail("expected a string");
+    auto converted = bytes_from_text(value_.get_ref<const std::string&>());
+    if (!converted) fail("holds a character above U+00FF");
+    return *converted;
+  }
+
+  void expect_array() const {
+    if (!value_.is_array()) fail("expected a list");
+  }
+
+  template <class T, size_t N>
+  T one_of(const std::array<std::pair<std::string_view, T>, N>& table) const {
+    if (value_.is_string()) {
+      const auto& text = value_.get_ref<const std::string&>();
+      for (const auto& [name, value] : table) {
+        if (name == text) return value;
+      }
+    }
+    fail("expected one of " + names_of(table));
+  }
+
+  // "startup", "pass", "read:N" or "wait:N", each only where allowed.
+  EventPoint event_point(std::initializer_list<EventPoint::Kind> allowed) const {
+    std::string forms;
+    for (auto kind : allowed) {
+      if (!forms.empty()) forms += ", ";
+      forms += kind == EventPoint::Kind::kStartup ? "\"startup\""
+               : kind == EventPoint::Kind::kPass  ? "\"pass\""
+               : kind == EventPoint::Kind::kRead  ? "\"read:N\""
+                                                  : "\"wait:N\"";
+    }
+    const std::string expected = "expected " + forms + " (N from 1)";
+    if (!value_.is_string()) fail(expected);
+    const std::string_view text = value_.get_ref<const std::string&>();
+    EventPoint point;
+    if (text == "startup") {
+      point.kind = EventPoint::Kind::kStartup;
+    } else if (text == "pass") {
+      point.kind = EventPoint::Kind::kPass;
+    } else if (text.starts_with("read:") || text.starts_with("wait:")) {
+      point.kind = text.starts_with("read:") ? EventPoint::Kind::kRead : EventPoint::Kind::kWait;
+      const std::string_view digits = text.substr(5);
+      const auto [end, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), point.n);
+      if (error != std::errc() || end != digits.data() + digits.size() || point.n < 1)
+        fail(expected);
+    } else {
+      fail(expected);
+    }
+    if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end()) fail(expected);
+    return point;
+  }
+
+ private:
+  static std::string range(int64_t lowest, int64_t highest) {
+    return "expected a whole number from " + std::to_string(lowest) + " to " +
+           std::to_string(highest);
+  }
+
+  const json& value_;
+  std::string name_;
+};
+
+std::vector<Bytes> byte_strings(const Field& field) {
+  field.expect_array();
+  std::vector<Bytes> list;
+  for (size_t i = 0; i < field.value().size(); ++i) list.push_back(field.element(i).bytes());
+  return list;
+}
+
+DisplaySetup parse_display(const Field& field) {
+  field.expect_object({"adapter", "mode", "page", "cursor", "shape", "compaq"});
+  DisplaySetup display;
+  if (field.has("adapter")) display.adapter = field.member("adapter").one_of(kAdapters);
+  display.mode =
+      field.has("mode") ? field.member("mode").byte_value() : default_video_mode(display.adapter);
+  if (field.has("page"))
+    display.page = static_cast<uint8_t>(field.member("page").whole_number(0, 7));
+  auto pair = [](const Field& f, int64_t first_max, int64_t second_max) {
+    f.expect_array();
+    if (f.value().size() != 2) f.fail("expected a list of two whole numbers");
+    return std::pair{static_cast<uint8_t>(f.element(0).whole_number(0, first_max)),
+                     static_cast<uint8_t>(f.element(1).whole_number(0, second_max))};
+  };
+  if (field.has("cursor")) {
+    std::tie(display.cursor_row, display.cursor_column) = pair(field.member("cursor"), 24, 79);
+  }
+  if (field.has("shape")) {
+    std::tie(display.shape_start, display.shape_end) = pair(field.member("shape"), 255, 255);
+  }
+  if (field.has("compaq")) display.compaq = field.member("compaq").boolean();
+  return display;
+}
+
+std::map<Bytes, Bytes> parse_files(const Field& field) {
+  if (!field.value().is_object()) field.fail("expected an object of names and contents");
+  std::map<Bytes, Bytes> files;
+  for (const auto& [key, content] : field.value().items()) {
+    const Field entry(content, field.name() + "." + key);
+    auto name = bytes_from_text(key);
+    if (!name) entry.fail("the name holds a character above U+00FF");
+    const auto path = parse_dos_path(*name);
+    if (!path.valid() || path.components.empty()) {
+      entry.fail("expected a name on drive C, such as \"SUB\\\\NAME\"");
+    }
+    if (std::any_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      entry.fail("expected a DOS name in upper case");
+    }
+    Bytes canonical = path.joined();
+    Bytes data = entry.bytes();
+    if (path.directory) {
+      if (!data.empty()) entry.fail("a directory (a name ending in \"\\\") has no content");
+      canonical += '\\';
+    }
+    if (!files.emplace(canonical, std::move(data)).second) entry.fail("names a file given twice");
+  }
+  return files;
+}
+
+Fault parse_fault(const Field& field) {
+  field.expect_object({"service", "nth", "system", "hardware", "accept"});
+  if (!field.has("service")) field.fail("needs 'service'");
+  if (!field.has("nth")) field.fail("needs 'nth'");
+  Fault fault;
+  fault.service = field.member("service").one_of(kServices);
+  fault.nth = static_cast<int>(field.member("nth").whole_number(1, 1000000000));
+  const int kinds =
+      int{field.has("system")} + int{field.has("hardware")} + int{field.has("accept")};
+  if (kinds != 1) field.fail("needs exactly one of 'system', 'hardware', 'accept'");
+  if (field.has("system")) {
+    fault.kind = Fault::Kind::kSystem;
+    fault.value = static_cast<uint32_t>(field.member("system").whole_number(0, 65535));
+  } else if (field.has("hardware")) {
+    fault.kind = Fault::Kind::kHardware;
+    fault.value = field.member("hardware").byte_value();
+  } else {
+    if (fault.service != FileService::kWrite)
+      field.member("accept").fail("only a write can accept fewer bytes");
+    fault.kind = Fault::Kind::kAccept;
+    fault.value = static_cast<uint32_t>(field.member("accept").whole_number(0, 65535));
+  }
+  return fault;
+}
+
+KeyPress parse_key(const Field& field) {
+  field.expect_object({"at", "scan", "ctrl", "shift", "alt", "ascii"});
+  if (!field.has("at")) field.fail("needs 'at'");
+  if (!field.has("scan")) field.fail("needs 'scan'");
+  KeyPress key;
+  key.at = field.member("at").event_point({EventPoint::Kind::kStartup, EventPoint::Kind::kPass,
+                                           EventPoint::Kind::kRead, EventPoint::Kind::kWait});
+  key.scan = field.member("scan").byte_value();
+  if (field.has("ctrl")) key.ctrl = field.member("ctrl").boolean();
+  if (field.has("shift")) key.shift = field.member("shift").boolean();
+  if (field.has("alt")) key.alt = field.member("alt").boolean();
+  if (field.has("ascii")) key.ascii = field.member("ascii").byte_value();
+  return key;
+}
+
+std::optional<SerialSetup> parse_serial(const Field& field) {
+  if (field.is_null()) return std::nullopt;
+  field.expect_object({"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at"});
+  SerialSetup port;
+  if (field.has("cts")) port.cts = field.member("cts").boolean();
+  if (field.has("dsr")) port.dsr = field.member("dsr").boolean();
+  if (field.has("dcd")) port.dcd = field.member("dcd").boolean();
+  if (field.has("receive")) port.receive = field.member("receive").bytes();
+  if (field.has("arrive")) {
+    const Field list = field.member("arrive");
+    list.expect_array();
+    for (size_t i = 0; i < list.value().size(); ++i) {
+      const Field item = list.element(i);
+      item.expect_object({"at", "bytes"});
+      if (!item.has("at")) item.fail("needs 'at'");
+      if (!item.has("bytes")) item.fail("needs 'bytes'");
+      port.arrive.push_back(
+          {item.member("at").event_point({EventPoint::Kind::kWait}), item.member("bytes").bytes()});
+    }
+  }
+  constexpr int64_t kMaxIndex = std::numeric_limits<int32_t>::max();
+  if (field.has("line_error_at")) {
+    port.line_error_at =
+        static_cast<uint32_t>(field.member("line_error_at").whole_number(0, kMaxIndex));
+  }
+  if (field.has("overrun_at")) {
+    port.overrun_at = static_cast<uint32_t>(field.member("overrun_at").whole_number(0, kMaxIndex));
+  }
+  return port;
+}
+
+}  // namespace
+
+uint8_t default_video_mode(DisplayAdapter adapter) {
+  switch (adapter) {
+    case DisplayAdapter::kMda:
+    case DisplayAdapter::kEgaMono:
+    case DisplayAdapter::kHercules:
+    case DisplayAdapter::kInColor:
+      return 7;
+    default:
+      return 3;
+  }
+}
+
+const char* adapter_name(DisplayAdapter adapter) {
+  for (const auto& [name, value] : kAdapters) {
+    if (value == adapter) return name.data();
+  }
+  return "?";
+}
+
+const char* service_name(FileService service) {
+  for (const auto& [name, value] : kServices) {
+    if (value == service) return name.data();
+  }
+  return "?";
+}
+
+const char* nmi_kind_name(NmiKind kind) {
+  for (const auto& [name, value] : kNmiKinds) {
+    if (value == kind) return name.data();
+  }
+  return "?";
+}
+
+Scenario parse_scenario(const json& document) {
+  if (!document.is_object()) throw ScenarioError("scenario: expected a JSON object");
+  auto field = [&](std::string_view key) {
+    return Field(document.at(std::string(key)), std::string(key));
+  };
+  for (const auto& [key, value] : document.items()) {
+    static constexpr std::array<std::string_view, 23> kKnown{
+        "description",  "dos_version",   "memory",     "cpu",   "fpu",       "environment",
+        "tail",         "display",       "screen",     "files", "read_only", "write_protected",
+        "disk_free",    "faults",        "keys",       "com1",  "com2",      "nmi",
+        "divide_error", "overflow_trap", "speaker_on", "timer", "comment"};
+    if (std::find(kKnown.begin(), kKnown.end(), key) == kKnown.end()) {
+      Field(value, key).fail("unknown field");
+    }
+  }
+
+  Scenario s;
+  if (document.contains("description")) field("description").bytes();
+  if (document.contains("comment")) field("comment").bytes();
+  if (document.contains("dos_version")) s.dos_version = field("dos_version").byte_value();
+  if (document.contains("memory")) {
+    s.memory = static_cast<uint32_t>(field("memory").whole_number(0, kMaxScenarioMemory));
+  }
+  if (document.contains("cpu")) {
+    const Field cpu = field("cpu");
+    static constexpr std::array<std::pair<std::string_view, Cpu>, 2> kCpus{
+        {{"8086", Cpu::k8086}, {"286", Cpu::k286}}};
+    s.cpu = cpu.one_of(kCpus);
+  }
+  if (document.contains("fpu")) s.fpu = field("fpu").boolean();
+  if (document.contains("environment")) {
+    s.environment = byte_strings(field("environment"));
+    for (size_t i = 0; i < s.environment.size(); ++i) {
+      if (s.environment[i].empty() || s.environment[i].find('\0') != Bytes::npos) {
+        field("environment").element(i).fail("an entry is not empty and holds no NUL");
+      }
+    }
+  }
+  if (document.contains("tail")) {
+    s.tail = field("tail").bytes();
+    if (s.tail.size() > kMaxTailBytes) field("tail").fail("longer than 126 bytes");
+  }
+  if (document.contains("display")) s.display = parse_display(field("display"));
+  if (document.contains("screen")) {
+    s.screen = byte_strings(field("screen"));
+    if (s.screen.size() > 25) field("screen").fail("more than 25 rows");
+    for (size_t i = 0; i < s.screen.size(); ++i) {
+      if (s.screen[i].size() > 80) field("screen").element(i).fail("longer than 80 characters");
+    }
+  }
+  if (document.contains("files")) s.files = parse_files(field("files"));
+  if (document.contains("read_only")) {
+    const Field list = field("read_only");
+    const std::vector<Bytes> names = byte_strings(list);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const auto path = parse_dos_path(names[i]);
+      if (!path.valid() || !s.files.contains(path.joined()))
+        list.element(i).fail("names no file of 'files'");
+      s.read_only.push_back(path.joined());
+    }
+  }
+  if (document.contains("write_protected")) s.write_protected = field("write_protected").boolean();
+  if (document.contains("disk_free") && !document.at("disk_free").is_null()) {
+    s.disk_free = static_cast<uint32_t>(
+        field("disk_free").whole_number(0, std::numeric_limits<uint32_t>::max()));
+  }
+  if (document.contains("faults")) {
+    const Field list = field("faults");
+    list.expect_array();
+    for (size_t i = 0; i < list.value().size(); ++i)
+      s.faults.push_back(parse_fault(list.element(i)));
+  }
+  if (document.contains("keys")) {
+    const Field list = field("keys");
+    list.expect_array();
+    for (size_t i = 0; i < list.value().size(); ++i) s.keys.push_back(parse_key(list.element(i)));
+  }
+  if (document.contains("com1")) s.com1 = parse_serial(field("com1"));
+  if (document.contains("com2")) s.com2 = parse_serial(field("com2"));
+  if (document.contains("nmi")) {
+    const Field list = field("nmi");
+    list.expect_array();
+    for (size_t i = 0; i < list.value().size(); ++i) {
+      const Field item = list.element(i);
+      item.expect_object({"at", "kind"});
+      if (!item.has("at")) item.fail("needs 'at'");
+      if (!item.has("kind")) item.fail("needs 'kind'");
+      s.nmi.push_back({item.member("at").event_point({EventPoint::Kind::kRead}),
+                       item.member("kind").one_of(kNmiKinds)});
+    }
+  }
+  if (document.contains("divide_error")) {
+    s.divide_error = field("divide_error").event_point({EventPoint::Kind::kRead});
+  }
+  if (document.contains("overflow_trap")) {
+    s.overflow_trap = field("overflow_trap").event_point({EventPoint::Kind::kRead});
+  }
+  if (document.contains("speaker_on")) s.speaker_on = field("speaker_on").boolean();
+  if (document.contains("timer")) {
+    const Field timer = field("timer");
+    timer.expect_object({"mode", "divisor"});
+    if (timer.has("mode"))
+      s.timer.mode = static_cast<uint8_t>(timer.member("mode").whole_number(0, 5));
+    if (timer.has("divisor")) {
+      s.timer.divisor = static_cast<uint32_t>(timer.member("divisor").whole_number(1, 65536));
+    }
+  }
+  return s;
+}
+
+}  // namespace uncool::sim

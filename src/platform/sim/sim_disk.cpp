@@ -1,0 +1,102 @@
+#include "platform/sim/sim_disk.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/sim/dos_path.h"
+
+namespace uncool::sim {
+namespace {
+constexpr uint64_t kPartitionBytes = 32u * 1024u * 1024u;
+}  // namespace
+
+SimDisk::SimDisk(const Scenario& scenario)
+    : write_protected_(scenario.write_protected), free_(scenario.disk_free) {
+  for (const auto& [name, content] : scenario.files) {
+    const DosPath path = parse_dos_path(name);
+    if (!path.valid() || path.components.empty()) continue;
+    std::string directory;
+    const size_t directories = path.directory ? path.components.size() : path.components.size() - 1;
+    for (size_t i = 0; i < directories; ++i) {
+      if (!directory.empty()) directory += '\\';
+      directory += path.components[i];
+      directories_.insert(directory);
+    }
+    if (!path.directory) files_[path.joined()] = content;
+  }
+  for (const auto& name : scenario.read_only) read_only_.insert(parse_dos_path(name).joined());
+}
+
+SimDisk::Found SimDisk::find(std::string_view name) const {
+  const DosPath path = parse_dos_path(std::string(name));
+  if (path.problem == DosPath::Problem::kOtherDrive) return {Lookup::kOtherDrive, {}};
+  if (!path.valid() || path.components.empty()) return {Lookup::kNoPath, {}};
+  const std::string parent = path.parent();
+  if (!parent.empty() && !directories_.contains(parent)) return {Lookup::kNoPath, {}};
+  std::string key = path.joined();
+  if (directories_.contains(key)) return {Lookup::kDirectory, key};
+  if (path.directory) return {Lookup::kNoPath, key};  // "NAME\" where NAME is no directory
+  if (files_.contains(key)) return {Lookup::kFile, key};
+  return {Lookup::kMissing, key};
+}
+
+void SimDisk::grow_free(uint64_t bytes) {
+  if (free_) {
+    *free_ = static_cast<uint32_t>(
+        std::min<uint64_t>(*free_ + bytes, std::numeric_limits<uint32_t>::max()));
+  }
+}
+
+void SimDisk::create_empty(const std::string& key) {
+  auto& content = files_[key];
+  grow_free(content.size());
+  content.clear();
+}
+
+uint32_t SimDisk::write_at(const std::string& key, uint32_t position, std::string_view bytes) {
+  auto& content = files_.at(key);
+  const uint64_t size = content.size();
+  // Only the bytes that lie beyond the present end take room. Without a given free room a file
+  // still ends at the 32 MiB that a DOS 3.30 partition holds.
+  const uint64_t room_end = free_ ? size + *free_ : std::max<uint64_t>(size, kPartitionBytes);
+  const uint64_t count =
+      room_end > position ? std::min<uint64_t>(bytes.size(), room_end - position) : 0;
+  if (count == 0) return 0;
+  const uint64_t end = position + count;
+  if (end > size) {
+    if (free_) *free_ -= static_cast<uint32_t>(end - size);
+    content.resize(static_cast<size_t>(end), '\0');
+  }
+  std::copy_n(bytes.begin(), count, content.begin() + position);
+  return static_cast<uint32_t>(count);
+}
+
+void SimDisk::cut_at(const std::string& key, uint32_t position) {
+  auto& content = files_.at(key);
+  if (position < content.size()) {
+    grow_free(content.size() - position);
+    content.resize(position);
+    return;
+  }
+  // DOS lengthens a file whose pointer stands past its end; the room must be there.
+  const uint64_t more = position - content.size();
+  if ((free_ && more > *free_) || position > kPartitionBytes) return;
+  if (free_) *free_ -= static_cast<uint32_t>(more);
+  content.resize(position, '\0');
+}
+
+std::map<Bytes, Bytes> SimDisk::files() const {
+  std::map<Bytes, Bytes> all(files_.begin(), files_.end());
+  for (const auto& directory : directories_) {
+    const std::string prefix = directory + '\\';
+    const bool holds_something =
+        std::any_of(files_.begin(), files_.end(),
+                    [&](const auto& entry) { return entry.first.starts_with(prefix); }) ||
+        std::any_of(directories_.begin(), directories_.end(),
+                    [&](const auto& other) { return other.starts_with(prefix); });
+    if (!holds_something) all[prefix] = "";
+  }
+  return all;
+}
+
+}  // namespace uncool::sim

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/sim/dos_call_log.h"
+#include "platform/sim/scenario.h"
+#include "platform/sim/sim_disk.h"
+
+namespace uncool::sim {
+
+// The DOS file services by handle over the simulated disk, with the scenario's faults injected
+// into the nth call of a service and every call logged. A hardware failure goes through the
+// critical-error vector (24h) as on DOS: the handler's answer of ignore lets the call go on, any
+// other answer fails it with code 83.
+class SimDosFiles final : public platform::DosFileServices {
+ public:
+  static constexpr platform::DosHandle kFirstHandle = 5;  // 0 to 4 are the standard devices
+  static constexpr platform::DosHandle kHandleLimit = 20;
+
+  SimDosFiles(SimDisk& disk, const std::vector<Fault>& faults, platform::InterruptVectors& vectors,
+              DosCallLog& log);
+
+  platform::DosResult<platform::DosHandle> create_file(std::string_view name) override;
+  platform::DosResult<platform::DosHandle> open_file(std::string_view name,
+                                                     platform::DosAccess access) override;
+  platform::DosResult<uint32_t> move_file_pointer(platform::DosHandle handle, int32_t offset,
+                                                  platform::SeekMethod method) override;
+  platform::DosResult<uint16_t> read_file(platform::DosHandle handle,
+                                          std::span<uint8_t> buffer) override;
+  platform::DosResult<uint16_t> write_file(platform::DosHandle handle,
+                                           std::span<const uint8_t> bytes) override;
+  platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
+
+  size_t open_handles() const { return handles_.size(); }
+
+ private:
+  struct OpenFile {
+    std::string key;
+    uint32_t position = 0;
+    platform::DosAccess access = platform::DosAccess::kRead;
+    // Created on a write-protected disk with the error ignored: it exists only behind its handle.
+    bool phantom = false;
+  };
+
+  // What happens to one call: faults taken from the scenario and the critical errors raised.
+  struct Call {
+    std::optional<uint16_t> system;
+    std::optional<uint8_t> hardware;
+    std::optional<uint32_t> accept;
+    std::string note;  // the critical errors, for the log
+  };
+
+  Call begin_call(FileService service);
+  // Raises 24h with the code; true when the handler answered ignore.
+  bool critical_error(Call& call, uint8_t code, bool writing);
+  // A hardware fault of the call goes out first, then a system fault; nothing when neither
+  // stops the call, else the code it fails with.
+  std::optional<uint16_t> injected_failure(Call& call, bool writing);
+  std::optional<platform::DosHandle> free_handle() const;
+  void log(std::string text, const Call& call);
+
+  SimDisk& disk_;
+  std::vector<Fault> faults_;
+  platform::InterruptVectors& vectors_;
+  DosCallLog& log_;
+  std::map<platform::DosHandle, OpenFile> handles_;
+  std::array<int, 6> calls_{};  // per service, so far
+};
+
+}  // namespace uncool::sim

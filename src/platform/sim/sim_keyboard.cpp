@@ -1,0 +1,112 @@
+#include "platform/sim/sim_keyboard.h"
+
+#include <algorithm>
+
+#include "platform/sim/machine_halt.h"
+
+namespace uncool::sim {
+namespace {
+
+constexpr uint8_t kReleaseBit = 0x80;
+constexpr uint8_t kBiosBreakVector = 0x1B;
+
+bool plain_break(const KeyPress& key) {
+  return key.scan == SimKeyboard::kBreakScanCode && key.ctrl && !key.shift && !key.alt;
+}
+
+}  // namespace
+
+SimKeyboard::SimKeyboard(const std::vector<KeyPress>& wait_keys,
+                         platform::InterruptVectors& vectors)
+    : vectors_(vectors) {
+  for (const auto& key : wait_keys) {
+    if (key.at.kind == EventPoint::Kind::kWait) wait_keys_.push_back(key);
+  }
+}
+
+void SimKeyboard::press(const KeyPress& key) {
+  if (interrupts_enabled_ && !interrupts_enabled_()) {
+    held_.push_back(key);
+    return;
+  }
+  serve(key);
+}
+
+void SimKeyboard::deliver_held() {
+  while (!held_.empty()) {
+    const KeyPress key = held_.front();
+    held_.pop_front();
+    serve(key);
+  }
+}
+
+void SimKeyboard::serve(const KeyPress& key) {
+  data_port_ = key.scan;
+  current_ascii_ = key.ascii;
+  shift_flags_ = static_cast<uint8_t>((key.shift ? platform::shift_flag::kLeftShift : 0) |
+                                      (key.ctrl ? platform::shift_flag::kCtrl : 0) |
+                                      (key.alt ? platform::shift_flag::kAlt : 0));
+  const int served_before = bios_served_;
+  platform::InterruptRegisters registers;
+  vectors_.raise(platform::vector::kKeyboard, registers);
+  if (plain_break(key) && bios_served_ == served_before) {
+    ++breaks_consumed_;
+    break_pending_ = true;
+  }
+}
+
+void SimKeyboard::BiosHandler::on_interrupt(platform::InterruptRegisters&) {
+  keyboard_.bios_take_key();
+}
+
+void SimKeyboard::bios_take_key() {
+  ++bios_served_;
+  const uint8_t scan = data_port_;
+  if (scan & kReleaseBit) return;  // releases and prefix bytes change no buffer
+  if (scan == kBreakScanCode && (shift_flags_ & platform::shift_flag::kCtrl)) {
+    // The BIOS empties its buffer, notes the break, calls 1Bh and leaves a 0000h keystroke.
+    buffer_.clear();
+    bios_break_ = true;
+    platform::InterruptRegisters registers;
+    vectors_.raise(kBiosBreakVector, registers);
+    buffer_.push_back({0, 0});
+    return;
+  }
+  if (buffer_.size() >= kBufferKeys) {
+    ++overflows_;  // the BIOS beeps and drops the key
+    return;
+  }
+  buffer_.push_back({scan, current_ascii_});
+}
+
+bool SimKeyboard::more_keys_scheduled() const {
+  return std::any_of(wait_keys_.begin(), wait_keys_.end(),
+                     [&](const KeyPress& key) { return key.at.n > waits_; });
+}
+
+void SimKeyboard::wait() {
+  ++waits_;
+  for (const auto& key : wait_keys_) {
+    if (key.at.n == waits_) press(key);
+  }
+  if (buffer_.empty() && !more_keys_scheduled() && ++idle_waits_ > kWaitsBeforeHalt) {
+    halt_waiting_machine("a key, and the scenario has no more");
+  }
+}
+
+bool SimKeyboard::key_waiting() {
+  break_pending_ = false;  // the program checks its break before every keyboard test
+  if (buffer_.empty()) wait();
+  return !buffer_.empty();
+}
+
+platform::Keystroke SimKeyboard::read_key() {
+  break_pending_ = false;
+  while (buffer_.empty()) wait();
+  idle_waits_ = 0;
+  const platform::Keystroke key = buffer_.front();
+  buffer_.pop_front();
+  return key;
+}
+
+}  // namespace uncool::sim

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "platform/interrupt_vectors.h"
+#include "platform/serial_port_hardware.h"
+#include "platform/sim/scenario.h"
+
+namespace uncool::sim {
+
+// An 8250-type serial port of the simulated PC: its registers, the modem-status lines from the
+// scenario, and the bytes that reach it (those already received when the port opens, then the
+// scheduled arrivals), each announced through the port's interrupt vector while the port's
+// received-data interrupt is on.
+class SimUart final : public platform::SerialPortHardware {
+ public:
+  struct Registers {
+    uint8_t interrupt_enable = 0;  // IER; bit 0 received data
+    uint8_t line_control = 0;      // LCR: word length, stop bits, parity
+    uint8_t modem_control = 0;     // MCR: bit 0 DTR, bit 1 RTS, bit 3 OUT2 (interrupt gate)
+    uint8_t line_status = 0x60;    // LSR: transmitter empty
+    uint16_t divisor = 0;
+  };
+
+  SimUart(const SerialSetup& setup, uint8_t vector, platform::InterruptVectors& vectors,
+          std::function<bool()> interrupts_enabled);
+
+  void reset() override;
+  void program(const platform::LineSettings& settings, bool data_terminal_ready,
+               bool request_to_send) override;
+  platform::ModemStatus modem_status() override;
+  void transmit(uint8_t byte) override;
+  bool receive(uint8_t& byte, bool& line_error) override;
+
+  // The machine's n-th wait: bytes scheduled for it arrive.
+  void on_wait(int n);
+  void deliver_held();
+
+  const Registers& registers() const { return registers_; }
+  bool interrupt_line_unmasked() const { return unmasked_; }
+  int resets() const { return resets_; }
+  int programmings() const { return programmings_; }
+  const Bytes& transmitted() const { return transmitted_; }
+  size_t bytes_received() const { return next_index_; }
+
+ private:
+  void arrive(const Bytes& bytes);
+  bool interrupt_open() const;
+
+  SerialSetup setup_;
+  uint8_t vector_;
+  platform::InterruptVectors& vectors_;
+  std::function<bool()> interrupts_enabled_;
+  Registers registers_;
+  bool unmasked_ = false;
+  bool initial_bytes_given_ = false;
+  std::deque<uint8_t> waiting_;   // arrived, not yet announced
+  std::deque<uint8_t> received_;  // announced, not yet taken
+  size_t next_index_ = 0;         // index of the next byte taken, over all bytes received
+  Bytes transmitted_;
+  int resets_ = 0;
+  int programmings_ = 0;
+};
+
+}  // namespace uncool::sim

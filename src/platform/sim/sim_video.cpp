@@ -1,0 +1,195 @@
+#include "platform/sim/sim_video.h"
+
+#include <algorithm>
+
+namespace uncool::sim {
+namespace {
+
+constexpr uint16_t kMonochromeStatusPort = 0x3BA;
+constexpr uint16_t kColourStatusPort = 0x3DA;
+constexpr uint8_t kNoClearBit = 0x80;  // set-mode on enhanced adapters and later: keep memory
+constexpr uint8_t kDisplayCombinationSupported = 0x1A;
+
+// Display codes of the display-combination query.
+constexpr uint8_t kVgaMonochrome = 0x07;
+constexpr uint8_t kVgaColour = 0x08;
+constexpr uint8_t kMcgaMonochrome = 0x0B;
+constexpr uint8_t kMcgaColour = 0x0C;
+
+// Switch settings the enhanced adapter reports: enhanced colour display, monochrome display.
+constexpr uint8_t kSwitchesColour = 0x09;
+constexpr uint8_t kSwitchesMonochrome = 0x0B;
+constexpr uint8_t kMemory256K = 3;
+
+}  // namespace
+
+uint8_t SimVideo::columns_of(uint8_t mode) {
+  switch (mode) {
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 13:
+    case 19:
+      return 40;
+    default:
+      return 80;
+  }
+}
+
+SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen)
+    : adapter_(display.adapter),
+      compaq_(display.compaq),
+      monochrome_start_(display.mode == 7),
+      mode_(display.mode),
+      page_(static_cast<uint8_t>(display.page % kPages)),
+      shape_start_(display.shape_start),
+      shape_end_(display.shape_end),
+      cells_(static_cast<size_t>(kPages * kRows * kMaxColumns)) {
+  cursors_[page_] = {display.cursor_row, display.cursor_column};
+  const int columns = columns_of(mode_);
+  for (size_t row = 0; row < screen.size() && row < kRows; ++row) {
+    for (size_t column = 0; column < screen[row].size() && column < size_t(columns); ++column) {
+      cell_at(page_, int(row), int(column)).character = static_cast<uint8_t>(screen[row][column]);
+    }
+  }
+}
+
+SimVideo::Cell& SimVideo::cell_at(int page, int row, int column) {
+  return cells_[static_cast<size_t>((page * kRows + row) * kMaxColumns + column)];
+}
+
+const SimVideo::Cell& SimVideo::cell(int page, int row, int column) const {
+  return cells_[static_cast<size_t>((page * kRows + row) * kMaxColumns + column)];
+}
+
+bool SimVideo::monochrome_display() const {
+  switch (adapter_) {
+    case DisplayAdapter::kMda:
+    case DisplayAdapter::kEgaMono:
+    case DisplayAdapter::kHercules:
+    case DisplayAdapter::kInColor:
+      return true;
+    case DisplayAdapter::kMcga:
+    case DisplayAdapter::kVga:
+      // An analog monochrome display: the machine starts in mode 7.
+      return monochrome_start_;
+    default:
+      return false;
+  }
+}
+
+void SimVideo::clear_all_pages() { std::fill(cells_.begin(), cells_.end(), Cell{}); }
+
+platform::VideoModeInfo SimVideo::get_video_mode() { return {mode_, columns(), page_}; }
+
+void SimVideo::set_video_mode(uint8_t mode) {
+  mode_sets_.push_back(mode);
+  const bool enhanced = adapter_ == DisplayAdapter::kEgaMono ||
+                        adapter_ == DisplayAdapter::kEgaColour ||
+                        adapter_ == DisplayAdapter::kVga || adapter_ == DisplayAdapter::kMcga;
+  const bool keep_memory = enhanced && (mode & kNoClearBit);
+  mode_ = static_cast<uint8_t>(mode & ~kNoClearBit);
+  if (!keep_memory) clear_all_pages();
+  page_ = 0;
+  cursors_.fill({});
+  // The BIOS sets the cursor shape of the mode's character cell.
+  if (mode_ == 7) {
+    shape_start_ = 11;
+    shape_end_ = 12;
+  } else {
+    shape_start_ = 6;
+    shape_end_ = 7;
+  }
+}
+
+void SimVideo::set_cursor_shape(uint8_t start_line, uint8_t end_line) {
+  shape_start_ = start_line;
+  shape_end_ = end_line;
+}
+
+void SimVideo::set_cursor_position(uint8_t page, uint8_t row, uint8_t column) {
+  cursors_[page % kPages] = {row, column};
+}
+
+platform::CursorInfo SimVideo::read_cursor(uint8_t page) {
+  const Position& position = cursors_[page % kPages];
+  return {position.row, position.column, shape_start_, shape_end_};
+}
+
+void SimVideo::scroll_up(uint8_t page, platform::TextWindow window, uint8_t fill_attribute) {
+  const int p = page % kPages;
+  const int right = std::min<int>(window.right, columns() - 1);
+  const int bottom = std::min<int>(window.bottom, kRows - 1);
+  if (window.top > bottom || window.left > right) return;
+  for (int row = window.top; row < bottom; ++row) {
+    for (int column = window.left; column <= right; ++column) {
+      cell_at(p, row, column) = cell_at(p, row + 1, column);
+    }
+  }
+  for (int column = window.left; column <= right; ++column) {
+    cell_at(p, bottom, column) = Cell{' ', fill_attribute};
+  }
+}
+
+void SimVideo::set_palette(const platform::Palette& registers) {
+  palette_loads_.push_back(registers);
+}
+
+platform::EnhancedAdapterAnswer SimVideo::enhanced_adapter_information() {
+  switch (adapter_) {
+    case DisplayAdapter::kEgaMono:
+      return {1, kMemory256K, kSwitchesMonochrome};
+    case DisplayAdapter::kEgaColour:
+      return {0, kMemory256K, kSwitchesColour};
+    case DisplayAdapter::kVga:
+      return monochrome_display()
+                 ? platform::EnhancedAdapterAnswer{1, kMemory256K, kSwitchesMonochrome}
+                 : platform::EnhancedAdapterAnswer{0, kMemory256K, kSwitchesColour};
+    default:
+      return {};  // no enhanced adapter BIOS: the registers come back as they went in
+  }
+}
+
+platform::DisplayCombinationAnswer SimVideo::display_combination() {
+  switch (adapter_) {
+    case DisplayAdapter::kVga:
+      return {kDisplayCombinationSupported, monochrome_display() ? kVgaMonochrome : kVgaColour};
+    case DisplayAdapter::kMcga:
+      return {kDisplayCombinationSupported, monochrome_display() ? kMcgaMonochrome : kMcgaColour};
+    default:
+      return {};  // not supported: AL comes back 0
+  }
+}
+
+void SimVideo::write_cell(uint8_t page, uint8_t row, uint8_t column, uint8_t character,
+                          uint8_t attribute) {
+  if (row >= kRows || column >= columns()) return;
+  cell_at(page % kPages, row, column) = Cell{character, attribute};
+}
+
+uint8_t SimVideo::read_status_register(uint16_t port) {
+  ++status_reads_;
+  const bool mono_port = port == kMonochromeStatusPort;
+  const bool colour_port = port == kColourStatusPort;
+  if (!(mono_port && monochrome_display()) && !(colour_port && !monochrome_display())) {
+    return 0xFF;  // no adapter answers there
+  }
+  // Bit 0 (retrace) changes at every read, so a loop waiting for either edge ends; bit 3
+  // (vertical retrace) every 16th.
+  uint8_t value = static_cast<uint8_t>((status_reads_ & 1) | ((status_reads_ >> 4) & 1) << 3);
+  if (mono_port) {
+    if (adapter_ == DisplayAdapter::kHercules || adapter_ == DisplayAdapter::kInColor) {
+      value = static_cast<uint8_t>(value | ((status_reads_ & 1) << 7));  // vertical sync
+    }
+    if (adapter_ == DisplayAdapter::kInColor) value |= 0x50;  // card id 101 in bits 6 to 4
+  }
+  return value;
+}
+
+std::array<uint8_t, 6> SimVideo::rom_mark() {
+  if (compaq_) return {'C', 'O', 'M', 'P', 'A', 'Q'};
+  return {0xE8, 0x00, 0x00, 0xEB, 0xFE, 0x00};  // the code that stands there on other machines
+}
+
+}  // namespace uncool::sim

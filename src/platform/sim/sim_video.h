@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/bios_video.h"
+#include "platform/sim/scenario.h"
+
+namespace uncool::sim {
+
+// The display adapter of the simulated PC with its BIOS: mode, current page, a cursor per page,
+// the cursor shape, eight text pages of 25 rows of cells (character and attribute), the palette,
+// the adapter's answers to the enhanced-adapter and display-combination queries, its status
+// register and the ROM mark. Every set-mode call and palette load is kept.
+class SimVideo final : public platform::BiosVideo {
+ public:
+  static constexpr int kPages = 8;
+  static constexpr int kRows = 25;
+  static constexpr int kMaxColumns = 80;
+  static constexpr uint8_t kBlankAttribute = 0x07;
+
+  struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = kBlankAttribute;
+  };
+
+  SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen);
+
+  platform::VideoModeInfo get_video_mode() override;
+  void set_video_mode(uint8_t mode) override;
+  void set_cursor_shape(uint8_t start_line, uint8_t end_line) override;
+  void set_cursor_position(uint8_t page, uint8_t row, uint8_t column) override;
+  platform::CursorInfo read_cursor(uint8_t page) override;
+  void scroll_up(uint8_t page, platform::TextWindow window, uint8_t fill_attribute) override;
+  void set_palette(const platform::Palette& registers) override;
+  platform::EnhancedAdapterAnswer enhanced_adapter_information() override;
+  platform::DisplayCombinationAnswer display_combination() override;
+  void write_cell(uint8_t page, uint8_t row, uint8_t column, uint8_t character,
+                  uint8_t attribute) override;
+  uint8_t read_status_register(uint16_t port) override;
+  std::array<uint8_t, 6> rom_mark() override;
+
+  DisplayAdapter adapter() const { return adapter_; }
+  uint8_t mode() const { return mode_; }
+  uint8_t page() const { return page_; }
+  // Text columns of a BIOS mode: 40 for modes 0, 1, 4, 5, 13 and 19, else 80.
+  static uint8_t columns_of(uint8_t mode);
+  uint8_t columns() const { return columns_of(mode_); }
+  const Cell& cell(int page, int row, int column) const;
+  uint8_t cursor_row(int page) const { return cursors_[static_cast<size_t>(page)].row; }
+  uint8_t cursor_column(int page) const { return cursors_[static_cast<size_t>(page)].column; }
+  uint8_t shape_start() const { return shape_start_; }
+  uint8_t shape_end() const { return shape_end_; }
+  const std::vector<uint8_t>& mode_sets() const { return mode_sets_; }
+  const std::vector<platform::Palette>& palette_loads() const { return palette_loads_; }
+  int status_reads() const { return status_reads_; }
+  // Whether the adapter drives a monochrome display.
+  bool monochrome_display() const;
+
+ private:
+  struct Position {
+    uint8_t row = 0;
+    uint8_t column = 0;
+  };
+  Cell& cell_at(int page, int row, int column);
+  void clear_all_pages();
+
+  DisplayAdapter adapter_;
+  bool compaq_;
+  bool monochrome_start_;
+  uint8_t mode_;
+  uint8_t page_;
+  std::array<Position, kPages> cursors_{};
+  uint8_t shape_start_;
+  uint8_t shape_end_;
+  std::vector<Cell> cells_;
+  std::vector<uint8_t> mode_sets_;
+  std::vector<platform::Palette> palette_loads_;
+  int status_reads_ = 0;
+};
+
+}  // namespace uncool::sim

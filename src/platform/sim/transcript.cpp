@@ -1,0 +1,142 @@
+#include "platform/sim/transcript.h"
+
+#include "platform/sim/byte_string.h"
+
+namespace uncool::sim {
+namespace {
+
+using nlohmann::json;
+
+json byte_texts(const std::vector<std::string>& list) {
+  json texts = json::array();
+  for (const auto& bytes : list) texts.push_back(text_from_bytes(bytes));
+  return texts;
+}
+
+json screen_rows(const SimVideo& video) {
+  json rows = json::array();
+  const int page = video.page();
+  for (int row = 0; row < SimVideo::kRows; ++row) {
+    Bytes text;
+    for (int column = 0; column < video.columns(); ++column) {
+      text.push_back(static_cast<char>(video.cell(page, row, column).character));
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text_from_bytes(text));
+  }
+  return rows;
+}
+
+int attributes_changed(const SimVideo& video) {
+  int changed = 0;
+  for (int row = 0; row < SimVideo::kRows; ++row) {
+    for (int column = 0; column < video.columns(); ++column) {
+      if (video.cell(video.page(), row, column).attribute != SimVideo::kBlankAttribute) ++changed;
+    }
+  }
+  return changed;
+}
+
+json serial_port(const SimUart* uart) {
+  if (!uart) return nullptr;
+  const SimUart::Registers& r = uart->registers();
+  return {
+      {"resets", uart->resets()},
+      {"programmings", uart->programmings()},
+      {"divisor", r.divisor},
+      {"line_control", r.line_control},
+      {"dtr", (r.modem_control & 0x01) != 0},
+      {"rts", (r.modem_control & 0x02) != 0},
+      {"interrupt_on", (r.interrupt_enable & 0x01) != 0 && uart->interrupt_line_unmasked()},
+      {"transmitted", text_from_bytes(uart->transmitted())},
+      {"bytes_taken", uart->bytes_received()},
+  };
+}
+
+}  // namespace
+
+json make_transcript(const SimMachine& sim, int exit_status) {
+  const SimDosProcess& process = sim.process();
+  const SimVideo& video = sim.video();
+  const SimHardware& hardware = sim.hardware();
+  const SimKeyboard& keyboard = sim.keyboard();
+
+  json t = json::object();
+  t["exit_code"] = exit_status;
+  switch (process.termination()) {
+    case SimDosProcess::Termination::kWithReturnCode:
+      t["terminated_by"] = "4Ch";
+      t["return_code"] = process.return_code();
+      break;
+    case SimDosProcess::Termination::kOldTerminate:
+      t["terminated_by"] = "00h";
+      t["return_code"] = 0;
+      break;
+    case SimDosProcess::Termination::kNone:
+      t["terminated_by"] = nullptr;
+      t["return_code"] = nullptr;
+      break;
+  }
+  t["terminate_calls"] = process.terminate_calls();
+  t["stdout"] = text_from_bytes(sim.stdout_bytes());
+
+  t["screen"] = screen_rows(video);
+  t["attributes_changed"] = attributes_changed(video);
+  t["cursor"] = {video.cursor_row(video.page()), video.cursor_column(video.page())};
+  t["shape"] = {video.shape_start(), video.shape_end()};
+  t["mode"] = video.mode();
+  t["page"] = video.page();
+  t["mode_sets"] = video.mode_sets();
+  json palettes = json::array();
+  for (const auto& palette : video.palette_loads()) palettes.push_back(palette);
+  t["palette_loads"] = palettes;
+
+  json files = json::object();
+  for (const auto& [name, content] : sim.disk().files()) {
+    files[text_from_bytes(name)] = text_from_bytes(content);
+  }
+  t["files"] = files;
+  t["open_handles"] = sim.files().open_handles();
+
+  const auto changed = hardware.changed_vectors();
+  t["vectors_restored"] = changed.empty();
+  t["changed_vectors"] = changed;
+  t["unguarded_vector_changes"] = hardware.unguarded_vector_changes();
+  t["interrupts_enabled"] = hardware.interrupts_enabled();
+  t["timer"] = {{"divisor", hardware.timer().divisor}, {"mode", hardware.timer().mode}};
+  json programmings = json::array();
+  for (const auto& p : hardware.timer_programmings()) {
+    programmings.push_back({{"divisor", p.divisor}, {"mode", p.mode}});
+  }
+  t["timer_programmings"] = programmings;
+  t["speaker_off"] = hardware.speaker_is_off();
+  t["speaker_off_calls"] = hardware.speaker_off_calls();
+  t["end_of_interrupts"] = hardware.end_of_interrupts();
+  t["own_handler_calls"] = hardware.own_handler_calls();
+  t["critical_error_prompts"] = hardware.critical_error_prompts();
+  t["coprocessor_initialised"] = hardware.coprocessor_initialised();
+  if (auto control = hardware.coprocessor_control_word()) {
+    t["control_word"] = *control;
+  } else {
+    t["control_word"] = nullptr;
+  }
+
+  t["dos_calls"] = byte_texts(sim.dos_calls().all());
+  t["file_calls"] = byte_texts(sim.dos_calls().file_services());
+  t["vector_calls"] = sim.dos_calls().vector_services();
+  t["memory_block"] = process.block_paragraphs();
+
+  t["break_pending"] = keyboard.break_pending();
+  t["bios_break"] = keyboard.bios_break();
+  t["breaks_consumed"] = keyboard.breaks_consumed();
+  t["keys_waiting"] = keyboard.keys_waiting();
+  t["key_acknowledgements"] = keyboard.acknowledgements();
+  t["keyboard_waits"] = keyboard.waits();
+
+  t["com1"] = serial_port(sim.uart(0));
+  t["com2"] = serial_port(sim.uart(1));
+  t["ticks"] = hardware.ticks();
+  return t;
+}
+
+}  // namespace uncool::sim

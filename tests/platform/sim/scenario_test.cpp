@@ -1,0 +1,197 @@
+#include "platform/sim/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace uncool::sim {
+namespace {
+
+using nlohmann::json;
+
+TEST(Scenario, EmptyObjectIsAnAtUnderDos330) {
+  const Scenario s = parse_scenario(json::object());
+  EXPECT_EQ(s.dos_version, 3);
+  EXPECT_EQ(s.memory, 655360u);
+  EXPECT_EQ(s.cpu, Cpu::k286);
+  EXPECT_TRUE(s.fpu);
+  EXPECT_EQ(s.display.adapter, DisplayAdapter::kVga);
+  EXPECT_EQ(s.display.mode, 3);
+  EXPECT_EQ(s.display.page, 0);
+  EXPECT_EQ(s.display.cursor_row, 0);
+  EXPECT_EQ(s.display.cursor_column, 0);
+  EXPECT_EQ(s.display.shape_start, 6);
+  EXPECT_EQ(s.display.shape_end, 7);
+  EXPECT_FALSE(s.display.compaq);
+  ASSERT_TRUE(s.com1.has_value());
+  EXPECT_TRUE(s.com1->cts);
+  EXPECT_TRUE(s.com1->dsr);
+  EXPECT_FALSE(s.com1->dcd);
+  EXPECT_FALSE(s.com2.has_value());
+  EXPECT_TRUE(s.environment.empty());
+  EXPECT_TRUE(s.tail.empty());
+  EXPECT_TRUE(s.files.empty());
+  EXPECT_FALSE(s.write_protected);
+  EXPECT_FALSE(s.disk_free.has_value());
+  EXPECT_EQ(s.timer.mode, 3);
+  EXPECT_EQ(s.timer.divisor, 65536u);
+}
+
+TEST(Scenario, ReadsEveryField) {
+  const Scenario s = parse_scenario(json::parse(R"({
+    "dos_version": 2, "memory": 35056, "cpu": "8086", "fpu": false,
+    "environment": ["PATH=C:\\", "87=N"], "tail": " T\u00e9.TXT",
+    "display": {"adapter": "mda", "cursor": [3, 4], "shape": [0, 103], "compaq": true},
+    "files": {"C:\\SUB\\A.TXT": "ab\r\n", "EMPTY\\": ""}, "read_only": ["SUB\\A.TXT"],
+    "write_protected": true, "disk_free": 10,
+    "faults": [{"service": "write", "nth": 2, "accept": 1},
+               {"service": "read", "nth": 1, "hardware": 18}],
+    "keys": [{"at": "read:2", "scan": 70, "ctrl": true},
+             {"at": "startup", "scan": 30, "ascii": 97}],
+    "com1": null,
+    "com2": {"dsr": false, "receive": "x", "arrive": [{"at": "wait:3", "bytes": "yz"}]},
+    "nmi": [{"at": "read:1", "kind": "not-fpu"}], "divide_error": "read:4",
+    "speaker_on": true, "timer": {"mode": 2, "divisor": 1193}
+  })"));
+  EXPECT_EQ(s.dos_version, 2);
+  EXPECT_EQ(s.memory, 35056u);
+  EXPECT_EQ(s.cpu, Cpu::k8086);
+  EXPECT_FALSE(s.fpu);
+  EXPECT_EQ(s.environment, (std::vector<Bytes>{"PATH=C:\\", "87=N"}));
+  EXPECT_EQ(s.tail, std::string(" T\xE9.TXT"));
+  EXPECT_EQ(s.display.adapter, DisplayAdapter::kMda);
+  EXPECT_EQ(s.display.mode, 7) << "a monochrome adapter starts in mode 7 unless told";
+  EXPECT_EQ(s.display.cursor_row, 3);
+  EXPECT_EQ(s.display.shape_end, 0x67);
+  EXPECT_TRUE(s.display.compaq);
+  EXPECT_EQ(s.files.at("SUB\\A.TXT"), "ab\r\n") << "the drive is not part of the name";
+  EXPECT_TRUE(s.files.contains("EMPTY\\"));
+  EXPECT_EQ(s.read_only, std::vector<Bytes>{"SUB\\A.TXT"});
+  EXPECT_TRUE(s.write_protected);
+  EXPECT_EQ(s.disk_free, 10u);
+  ASSERT_EQ(s.faults.size(), 2u);
+  EXPECT_EQ(s.faults[0].kind, Fault::Kind::kAccept);
+  EXPECT_EQ(s.faults[1].service, FileService::kRead);
+  EXPECT_EQ(s.faults[1].kind, Fault::Kind::kHardware);
+  EXPECT_EQ(s.faults[1].value, 18u);
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_EQ(s.keys[0].at, (EventPoint{EventPoint::Kind::kRead, 2}));
+  EXPECT_TRUE(s.keys[0].ctrl);
+  EXPECT_EQ(s.keys[1].ascii, 97);
+  EXPECT_FALSE(s.com1.has_value());
+  ASSERT_TRUE(s.com2.has_value());
+  EXPECT_FALSE(s.com2->dsr);
+  EXPECT_EQ(s.com2->arrive.at(0).at, (EventPoint{EventPoint::Kind::kWait, 3}));
+  EXPECT_EQ(s.nmi.at(0).kind, NmiKind::kNotFpu);
+  EXPECT_EQ(s.divide_error, (EventPoint{EventPoint::Kind::kRead, 4}));
+  EXPECT_FALSE(s.overflow_trap.has_value());
+  EXPECT_TRUE(s.speaker_on);
+  EXPECT_EQ(s.timer.divisor, 1193u);
+}
+
+TEST(Scenario, InvalidScenariosNameTheirField) {
+  struct Case {
+    const char* name;
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown field", R"({"colour": 1})", "scenario: field 'colour': unknown field"},
+      {"memory as text", R"({"memory": "640K"})",
+       "scenario: field 'memory': expected a whole number"},
+      {"memory as fraction", R"({"memory": 1.5})",
+       "scenario: field 'memory': expected a whole number"},
+      {"memory too large", R"({"memory": 1048560})",
+       "scenario: field 'memory': expected a whole number from 0 to 1048544"},
+      {"negative version", R"({"dos_version": -1})",
+       "scenario: field 'dos_version': expected a whole number from 0 to 255"},
+      {"cpu", R"({"cpu": "386"})", "scenario: field 'cpu': expected one of 8086, 286"},
+      {"fpu", R"({"fpu": 1})", "scenario: field 'fpu': expected true or false"},
+      {"tail above FF", R"({"tail": "\u0100"})",
+       "scenario: field 'tail': holds a character above U+00FF"},
+      {"environment not a list", R"({"environment": "PATH=C:\\"})",
+       "scenario: field 'environment': expected a list"},
+      {"environment entry empty", R"({"environment": ["A=1", ""]})",
+       "scenario: field 'environment[1]': an entry is not empty and holds no NUL"},
+      {"adapter", R"({"display": {"adapter": "tandy"}})",
+       "scenario: field 'display.adapter': expected one of mda, cga, ega-mono, ega-colour, mcga, "
+       "vga, hercules, incolor"},
+      {"display unknown", R"({"display": {"colour": true}})",
+       "scenario: field 'display.colour': unknown field"},
+      {"page", R"({"display": {"page": 8}})",
+       "scenario: field 'display.page': expected a whole number from 0 to 7"},
+      {"cursor row", R"({"display": {"cursor": [25, 0]}})",
+       "scenario: field 'display.cursor[0]': expected a whole number from 0 to 24"},
+      {"cursor size", R"({"display": {"cursor": [1]}})",
+       "scenario: field 'display.cursor': expected a list of two whole numbers"},
+      {"files not object", R"({"files": ["A"]})",
+       "scenario: field 'files': expected an object of names and contents"},
+      {"file on drive A", R"({"files": {"A:X.TXT": ""}})",
+       "scenario: field 'files.A:X.TXT': expected a name on drive C, such as \"SUB\\\\NAME\""},
+      {"file in lower case", R"({"files": {"table.txt": ""}})",
+       "scenario: field 'files.table.txt': expected a DOS name in upper case"},
+      {"file content", R"({"files": {"T.TXT": 5}})",
+       "scenario: field 'files.T.TXT': expected a string"},
+      {"read_only names no file", R"({"read_only": ["T.TXT"]})",
+       "scenario: field 'read_only[0]': names no file of 'files'"},
+      {"disk_free negative", R"({"disk_free": -1})",
+       "scenario: field 'disk_free': expected a whole number from 0 to 4294967295"},
+      {"fault service", R"({"faults": [{"service": "delete", "nth": 1, "system": 5}]})",
+       "scenario: field 'faults[0].service': expected one of open, create, seek, read, write, "
+       "close"},
+      {"fault nth", R"({"faults": [{"service": "read", "nth": 0, "system": 5}]})",
+       "scenario: field 'faults[0].nth': expected a whole number from 1 to 1000000000"},
+      {"fault without kind", R"({"faults": [{"service": "read", "nth": 1}]})",
+       "scenario: field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+      {"fault with two kinds",
+       R"({"faults": [{"service": "read", "nth": 1, "system": 2, "hardware": 2}]})",
+       "scenario: field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+      {"accept on a read", R"({"faults": [{"service": "read", "nth": 1, "accept": 2}]})",
+       "scenario: field 'faults[0].accept': only a write can accept fewer bytes"},
+      {"hardware code", R"({"faults": [{"service": "write", "nth": 1, "hardware": 256}]})",
+       "scenario: field 'faults[0].hardware': expected a whole number from 0 to 255"},
+      {"key at", R"({"keys": [{"at": "read:0", "scan": 1}]})",
+       "scenario: field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\", \"wait:N\" (N "
+       "from 1)"},
+      {"key without scan", R"({"keys": [{"at": "pass"}]})",
+       "scenario: field 'keys[0]': needs 'scan'"},
+      {"nmi at startup", R"({"nmi": [{"at": "startup", "kind": "overflow"}]})",
+       "scenario: field 'nmi[0].at': expected \"read:N\" (N from 1)"},
+      {"nmi kind", R"({"nmi": [{"at": "read:1", "kind": "parity"}]})",
+       "scenario: field 'nmi[0].kind': expected one of zero-divide, overflow, invalid-store, "
+       "invalid-divide, other-fpu, not-fpu"},
+      {"divide_error", R"({"divide_error": "wait:1"})",
+       "scenario: field 'divide_error': expected \"read:N\" (N from 1)"},
+      {"com1 cts", R"({"com1": {"cts": "yes"}})",
+       "scenario: field 'com1.cts': expected true or false"},
+      {"com2 arrive at read", R"({"com2": {"arrive": [{"at": "read:1", "bytes": "x"}]}})",
+       "scenario: field 'com2.arrive[0].at': expected \"wait:N\" (N from 1)"},
+      {"timer divisor", R"({"timer": {"divisor": 0}})",
+       "scenario: field 'timer.divisor': expected a whole number from 1 to 65536"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parse_scenario(json::parse(c.json));
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const ScenarioError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+    }
+  }
+}
+
+TEST(Scenario, TailHoldsAtMost126Bytes) {
+  EXPECT_EQ(parse_scenario(json{{"tail", std::string(126, 'x')}}).tail.size(), 126u);
+  try {
+    parse_scenario(json{{"tail", std::string(127, 'x')}});
+    ADD_FAILURE() << "a tail of 127 bytes accepted";
+  } catch (const ScenarioError& error) {
+    EXPECT_STREQ(error.what(), "scenario: field 'tail': longer than 126 bytes");
+  }
+}
+
+TEST(Scenario, TopLevelMustBeAnObject) {
+  EXPECT_THROW(parse_scenario(json::array()), ScenarioError);
+}
+
+}  // namespace
+}  // namespace uncool::sim

@@ -1,0 +1,85 @@
+#include "platform/sim/sim_video.h"
+
+#include <gtest/gtest.h>
+
+namespace uncool::sim {
+namespace {
+
+TEST(SimVideo, AdaptersAnswerTheQueriesAsTheirBiosWould) {
+  struct Case {
+    const char* name;
+    DisplayAdapter adapter;
+    uint8_t mode;
+    bool enhanced_answers;
+    uint8_t display_kind;
+    uint8_t combination;  // 0: not supported
+  };
+  const Case cases[] = {
+      {"mda", DisplayAdapter::kMda, 7, false, 0, 0},
+      {"hercules", DisplayAdapter::kHercules, 7, false, 0, 0},
+      {"cga", DisplayAdapter::kCga, 3, false, 0, 0},
+      {"ega-mono", DisplayAdapter::kEgaMono, 7, true, 1, 0},
+      {"ega-colour", DisplayAdapter::kEgaColour, 3, true, 0, 0},
+      {"mcga", DisplayAdapter::kMcga, 3, false, 0, 12},
+      {"vga colour", DisplayAdapter::kVga, 3, true, 0, 8},
+      {"vga mono", DisplayAdapter::kVga, 7, true, 1, 7},
+  };
+  for (const auto& c : cases) {
+    DisplaySetup display;
+    display.adapter = c.adapter;
+    display.mode = c.mode;
+    SimVideo video(display, {});
+    const auto ega = video.enhanced_adapter_information();
+    // The frame's own test of an answer: switches below 12, kind 0 or 1, memory code 0 to 3.
+    const bool answers = ega.switch_setting < 12 && ega.display_kind <= 1 && ega.memory_code <= 3;
+    EXPECT_EQ(answers, c.enhanced_answers) << c.name;
+    if (answers) {
+      EXPECT_EQ(ega.display_kind, c.display_kind) << c.name;
+    }
+    const auto combination = video.display_combination();
+    EXPECT_EQ(combination.al == 0x1A ? combination.active_display : 0, c.combination) << c.name;
+  }
+}
+
+TEST(SimVideo, SetModeClearsLogsAndResetsTheCursors) {
+  DisplaySetup display;
+  display.cursor_row = 5;
+  SimVideo video(display, {"C:\\>UNCOOL"});
+  EXPECT_EQ(video.cell(0, 0, 3).character, '>');
+  video.set_video_mode(2);
+  video.set_video_mode(7);
+  EXPECT_EQ(video.mode_sets(), (std::vector<uint8_t>{2, 7}));
+  EXPECT_EQ(video.cell(0, 0, 3).character, ' ');
+  EXPECT_EQ(video.cursor_row(0), 0);
+  EXPECT_EQ(video.shape_start(), 11) << "mode 7's own shape";
+}
+
+TEST(SimVideo, ScrollUpMovesRowsAndBlanksTheLast) {
+  SimVideo video(DisplaySetup{}, {"top", "second"});
+  video.write_cell(0, 24, 0, 'z', 0x70);
+  video.scroll_up(0, platform::TextWindow{}, 0x07);
+  EXPECT_EQ(video.cell(0, 0, 0).character, 's');
+  EXPECT_EQ(video.cell(0, 23, 0).character, 'z');
+  EXPECT_EQ(video.cell(0, 23, 0).attribute, 0x70);
+  EXPECT_EQ(video.cell(0, 24, 0).character, ' ');
+}
+
+TEST(SimVideo, StatusRegisterBitsMoveSoWaitsEnd) {
+  DisplaySetup display;
+  display.adapter = DisplayAdapter::kHercules;
+  display.mode = 7;
+  SimVideo hercules(display, {});
+  const uint8_t first = hercules.read_status_register(0x3BA);
+  EXPECT_NE(first & 0x80, hercules.read_status_register(0x3BA) & 0x80) << "vertical sync moves";
+  display.adapter = DisplayAdapter::kMda;
+  SimVideo mda(display, {});
+  const uint8_t a = mda.read_status_register(0x3BA);
+  const uint8_t b = mda.read_status_register(0x3BA);
+  EXPECT_EQ(a & 0x80, b & 0x80) << "no Hercules bit on a plain adapter";
+  EXPECT_NE(a & 0x01, b & 0x01);
+  SimVideo vga(DisplaySetup{}, {});
+  EXPECT_NE(vga.read_status_register(0x3DA) & 0x01, vga.read_status_register(0x3DA) & 0x01);
+}
+
+}  // namespace
+}  // namespace uncool::sim

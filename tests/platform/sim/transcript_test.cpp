@@ -1,0 +1,38 @@
+#include "platform/sim/transcript.h"
+
+#include <gtest/gtest.h>
+
+namespace uncool::sim {
+namespace {
+
+TEST(Transcript, ShowsTheVisiblePageTheDiskAndTheCalls) {
+  Scenario scenario;
+  scenario.files = {{"SUB\\T.TXT", "a\xE9"}, {"EMPTY\\", ""}};
+  scenario.display.adapter = DisplayAdapter::kMda;
+  scenario.display.mode = 7;
+  SimMachine sim(scenario);
+  auto& machine = sim.machine();
+  machine.video.write_cell(0, 1, 0, 'E', 0x07);
+  machine.video.write_cell(0, 1, 2, 0xB0, 0x70);
+  machine.video.set_cursor_position(0, 1, 3);
+  machine.process.terminate_with_return_code(0);
+  const auto out = machine.files.create_file("OUT.LTR");
+  machine.files.close_file(out.value);
+
+  const auto t = make_transcript(sim, 53);
+  EXPECT_EQ(t["exit_code"], 53);
+  EXPECT_EQ(t["terminated_by"], "4Ch");
+  EXPECT_EQ(t["screen"].size(), 25u);
+  EXPECT_EQ(t["screen"][1], "E \u00b0") << "blanks inside stay, trailing ones go";
+  EXPECT_EQ(t["screen"][0], "");
+  EXPECT_EQ(t["attributes_changed"], 1);
+  EXPECT_EQ(t["cursor"], nlohmann::json({1, 3}));
+  EXPECT_EQ(t["files"],
+            nlohmann::json({{"SUB\\T.TXT", "a\u00e9"}, {"EMPTY\\", ""}, {"OUT.LTR", ""}}));
+  EXPECT_EQ(t["file_calls"], nlohmann::json({"create OUT.LTR", "close"}));
+  EXPECT_EQ(t["vectors_restored"], true);
+  EXPECT_EQ(t["timer"], nlohmann::json({{"divisor", 65536}, {"mode", 3}}));
+}
+
+}  // namespace
+}  // namespace uncool::sim
