@@ -103,7 +103,9 @@ TEST(ReadLine, ExactMultipleOfTheBlockEndsAfterItsLastLine) {
 TEST(ReadLine, EndOfFileByteAfterAFullBlockRaises62) {
   // A full 255-character piece ends exactly at the end of the second block and the file goes on,
   // so the end test says no without looking; the next byte is the end-of-file byte.
-  std::string content = "\r" + repeat('a', 255) + "\x1A";
+  std::string content = "\r";
+  content += repeat('a', 255);
+  content += '\x1A';
   Reading reading = read_all(content);
   EXPECT_EQ(reading.lines, (std::vector<std::string>{"", repeat('a', 255)}));
   EXPECT_EQ(reading.error, 62);
