@@ -1,5 +1,8 @@
 // Runs every scenario under tests/scenarios through the built uncool-pc and compares each field
-// that the scenario's sibling *.expect.json names with the transcript's field of that name.
+// that the scenario's sibling *.expect.json names with the transcript's field of that name. A
+// *.table.json holds related cases as one table: a base scenario and base expectations, and rows
+// that each patch the scenario (a JSON merge patch) and add or replace expected fields. An expected
+// field "name[i]" is element i of the transcript's array "name".
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,18 +25,29 @@ using nlohmann::json;
 
 constexpr std::string_view kScenarioSuffix = ".scenario.json";
 constexpr std::string_view kExpectSuffix = ".expect.json";
+constexpr std::string_view kTableSuffix = ".table.json";
+constexpr char kRowSeparator = '#';
 // Fields of an expect file about uncool-pc itself rather than the transcript.
 constexpr const char* kStatusField = "uncool_pc_status";
 constexpr const char* kStderrField = "uncool_pc_stderr";
 
+std::string read_all(const fs::path& path);
+
+// Every scenario file, and every row of every table as "TABLE#ROW".
 std::vector<std::string> scenario_files() {
   std::vector<std::string> found;
   const fs::path root(UNCOOL_SCENARIO_DIR);
   if (!fs::is_directory(root)) return found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = entry.path().string();
-    if (entry.is_regular_file() && name.ends_with(kScenarioSuffix)) {
-      found.push_back(fs::relative(entry.path(), root).generic_string());
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = fs::relative(entry.path(), root).generic_string();
+    if (name.ends_with(kScenarioSuffix)) found.push_back(relative);
+    if (name.ends_with(kTableSuffix)) {
+      const json table = json::parse(read_all(entry.path()));
+      for (const json& row : table.at("rows")) {
+        found.push_back(relative + kRowSeparator + row.at("name").get<std::string>());
+      }
     }
   }
   std::sort(found.begin(), found.end());
@@ -59,23 +73,54 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+// The transcript's field of that name, or element i of its array for "name[i]"; null if none.
+const json* field_of(const json& transcript, const std::string& field) {
+  const size_t open = field.find('[');
+  if (open == std::string::npos || !field.ends_with(']')) {
+    return transcript.contains(field) ? &transcript[field] : nullptr;
+  }
+  const std::string name = field.substr(0, open);
+  const size_t index = std::stoul(field.substr(open + 1, field.size() - open - 2));
+  if (!transcript.contains(name) || !transcript[name].is_array()) return nullptr;
+  const json& array = transcript[name];
+  return index < array.size() ? &array[index] : nullptr;
+}
+
 class ScenarioRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   const std::string scenario = GetParam();
-  const fs::path path = fs::path(UNCOOL_SCENARIO_DIR) / scenario;
-  std::string base = path.string();
-  base.resize(base.size() - kScenarioSuffix.size());
-  const fs::path expect_path = base + std::string(kExpectSuffix);
-  ASSERT_TRUE(fs::exists(expect_path)) << scenario << ": no " << expect_path.filename();
-  const json expected = json::parse(read_all(expect_path));
-  ASSERT_TRUE(expected.is_object()) << scenario << ": the expect file is no object";
-
   const fs::path directory =
       fs::path(::testing::TempDir()) / ("uncool-pc-" + std::to_string(::getpid()));
   fs::create_directories(directory);
   std::string flat = scenario;
-  std::replace(flat.begin(), flat.end(), '/', '_');
+  std::replace_if(flat.begin(), flat.end(), [](char c) { return c == '/' || c == '#'; }, '_');
+
+  fs::path path;
+  json expected;
+  if (const size_t row_at = scenario.find(kRowSeparator); row_at != std::string::npos) {
+    const json table =
+        json::parse(read_all(fs::path(UNCOOL_SCENARIO_DIR) / scenario.substr(0, row_at)));
+    const std::string row_name = scenario.substr(row_at + 1);
+    json merged = table.at("scenario");
+    expected = table.value("expect", json::object());
+    for (const json& row : table.at("rows")) {
+      if (row.at("name") != row_name) continue;
+      merged.merge_patch(row.value("scenario", json::object()));
+      expected.update(row.value("expect", json::object()));
+    }
+    path = directory / (flat + ".scenario.json");
+    std::ofstream(path, std::ios::binary) << merged.dump();
+  } else {
+    path = fs::path(UNCOOL_SCENARIO_DIR) / scenario;
+    std::string base = path.string();
+    base.resize(base.size() - kScenarioSuffix.size());
+    const fs::path expect_path = base + std::string(kExpectSuffix);
+    ASSERT_TRUE(fs::exists(expect_path)) << scenario << ": no " << expect_path.filename();
+    expected = json::parse(read_all(expect_path));
+  }
+  ASSERT_TRUE(expected.is_object()) << scenario << ": the expectations are no object";
+
   const fs::path out = directory / (flat + ".out");
   const fs::path err = directory / (flat + ".err");
   const std::string command = quoted(UNCOOL_PC_BINARY) + " " + quoted(path.string()) + " >" +
@@ -104,18 +149,21 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   }
   for (const auto& [field, value] : expected.items()) {
     if (field == kStatusField || field == kStderrField) continue;
-    if (!transcript.contains(field)) {
+    const json* actual = field_of(transcript, field);
+    if (!actual) {
       ADD_FAILURE() << scenario << ": the transcript has no field '" << field << "'";
       continue;
     }
-    EXPECT_EQ(transcript[field], value)
-        << scenario << ": field '" << field << "'\n  expected: " << value.dump()
-        << "\n    actual: " << transcript[field].dump();
+    EXPECT_EQ(*actual, value) << scenario << ": field '" << field << "'\n  expected: "
+                              << value.dump() << "\n    actual: " << actual->dump();
   }
 }
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(0, info.param.size() - kScenarioSuffix.size());
+  std::string name = info.param;
+  for (std::string_view suffix : {kScenarioSuffix, kTableSuffix}) {
+    if (const size_t at = name.find(suffix); at != std::string::npos) name.erase(at, suffix.size());
+  }
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
