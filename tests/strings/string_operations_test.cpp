@@ -13,25 +13,15 @@
 #include "frame/run_time_error.h"
 #include "strings/string_space.h"
 #include "strings/string_value.h"
+#include "support/raised_by.h"
 
 namespace uncool {
 namespace {
 
+using testing::as_bytes;
+using testing::raised_by;
+
 using namespace std::string_view_literals;
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-template <typename Call>
-int16_t error_of(Call call) {
-  try {
-    call();
-  } catch (const RunTimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // A space laid out as the pass finds it: the constant texts "//" and "uncool.ltr" as views into
 // one permanent block, everything above free.
@@ -119,7 +109,7 @@ TEST_F(StringOperationsTest, MiddlePartOfAb) {
   const int32_t in_use = space_.bytes_in_use();
   for (const Case& c : cases) {
     if (c.error != 0) {
-      EXPECT_EQ(error_of([&] { middle_part(space_, v, c.start, c.count); }), c.error) << c.name;
+      EXPECT_EQ(raised_by([&] { middle_part(space_, v, c.start, c.count); }), c.error) << c.name;
     } else {
       EXPECT_EQ(consume(middle_part(space_, v, c.start, c.count)), c.expected) << c.name;
     }
@@ -339,7 +329,7 @@ TEST_F(LongOperandsTest, FailingOperationsChangeNothing) {
   const int32_t in_use = space_.bytes_in_use();
   const std::vector<int32_t> released = space_.released_block_sizes();
   for (const Case& c : cases) {
-    EXPECT_EQ(error_of([&] { c.call(operands); }), c.error) << c.name;
+    EXPECT_EQ(raised_by([&] { c.call(operands); }), c.error) << c.name;
     EXPECT_EQ(v.value(), v_held) << c.name;
     EXPECT_EQ(w.value(), w_held) << c.name;
     EXPECT_EQ(text_of(v.value()), "ab") << c.name;
@@ -358,7 +348,7 @@ class TinySpaceOperationsTest : public StringOperationsTest {
 TEST_F(TinySpaceOperationsTest, FirstValueThatDoesNotFitRaises14) {
   Temporary mode = text("I");
   ASSERT_EQ(space_.bytes_in_use(), 45);
-  EXPECT_EQ(error_of([&] { text("O"); }), error::kNoStringSpace);
+  EXPECT_EQ(raised_by([&] { text("O"); }), error::kNoStringSpace);
   EXPECT_EQ(space_.bytes_in_use(), 45);
   release_operand(space_, std::move(mode));
   EXPECT_EQ(consume(text("ABCD")), "ABCD") << "12 bytes above the constants";

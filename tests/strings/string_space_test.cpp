@@ -10,28 +10,17 @@
 #include <vector>
 
 #include "frame/run_time_error.h"
+#include "support/raised_by.h"
 
 namespace uncool {
 namespace {
 
+using testing::as_bytes;
+using testing::raised_by;
+
 constexpr std::string_view kConstantTexts = "//uncool.ltr";
 // Bookkeeping plus the constant texts' one block.
 constexpr int32_t kBaseInUse = 16 + 12 + 8;
-
-std::span<const uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-// The number of the run-time error that `call` raises, or 0.
-template <typename Call>
-int16_t error_of(Call call) {
-  try {
-    call();
-  } catch (const RunTimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class StringSpaceTest : public ::testing::Test {
  protected:
@@ -50,7 +39,7 @@ TEST_F(StringSpaceTest, TheConstantsLeave65500BytesFree) {
   space_.reserve_block(32767);
   space_.reserve_block(32717);
   EXPECT_EQ(space_.bytes_in_use(), 65536);
-  EXPECT_EQ(error_of([&] { space_.reserve_block(1); }), error::kNoStringSpace);
+  EXPECT_EQ(raised_by([&] { space_.reserve_block(1); }), error::kNoStringSpace);
   EXPECT_EQ(space_.bytes_in_use(), 65536);
 }
 
@@ -218,11 +207,11 @@ class TinyStringSpaceTest : public StringSpaceTest {
 };
 
 TEST_F(TinyStringSpaceTest, TwelveBytesAreLeftAboveTheConstants) {
-  EXPECT_EQ(error_of([&] { space_.reserve_block(5); }), error::kNoStringSpace);
+  EXPECT_EQ(raised_by([&] { space_.reserve_block(5); }), error::kNoStringSpace);
   EXPECT_EQ(space_.bytes_in_use(), kBaseInUse);
   const StringValue fits = space_.reserve_block(4);
   EXPECT_EQ(space_.bytes_in_use(), 48);
-  EXPECT_EQ(error_of([&] { space_.reserve_block(1); }), error::kNoStringSpace);
+  EXPECT_EQ(raised_by([&] { space_.reserve_block(1); }), error::kNoStringSpace);
   EXPECT_EQ(space_.bytes_in_use(), 48);
   space_.release_block(fits);
   EXPECT_EQ(space_.bytes_in_use(), kBaseInUse);

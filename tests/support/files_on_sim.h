@@ -7,11 +7,11 @@
 #include "files/file_context.h"
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
-#include "frame/run_time_error.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 #include "strings/string_operations.h"
 #include "strings/string_space.h"
+#include "support/raised_by.h"
 
 namespace uncool::testing {
 
@@ -36,8 +36,7 @@ class FilesOnSim {
   std::vector<std::string> file_calls() const { return sim_.dos_calls().file_services(); }
 
   Temporary text(std::string_view bytes) {
-    return make_string(strings_, std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                           bytes.size()));
+    return make_string(strings_, as_bytes(bytes));
   }
   std::string bytes_of(StringValue value) const {
     auto bytes = strings_.bytes(value);
@@ -54,16 +53,5 @@ class FilesOnSim {
   HardwareErrorHook hook_;
   FileContext context_;
 };
-
-// The run-time error number that a call raises, or 0 when it raises none.
-template <class Call>
-int16_t raised_by(Call&& call) {
-  try {
-    call();
-  } catch (const RunTimeError& raised) {
-    return raised.number();
-  }
-  return 0;
-}
 
 }  // namespace uncool::testing
