@@ -142,6 +142,7 @@ int16_t at_end_of_file(FileContext& files, int16_t file_number) {
 }
 
 Temporary read_line(FileContext& files, int16_t file_number) {
+  files.hardware.reached(platform::ProgramPoint::kReadLineStarted);
   FileEntry& entry = find_open_entry(files, file_number);
   if (!(entry.mode & (file_mode::kInput | file_mode::kRandom))) {
     raise_run_time_error(error::kModeNotAllowed);
@@ -173,7 +174,9 @@ Temporary read_line(FileContext& files, int16_t file_number) {
 
   if (ended == Ended::kAtCarriageReturn && reader.is_disk_file()) skip_line_feeds(reader);
   if (ended == Ended::kFull) look_past_full_line(reader, line[kLineAreaBytes - 1]);
-  return make_string(files.strings, std::span<const uint8_t>(line.data(), collected));
+  Temporary result = make_string(files.strings, std::span<const uint8_t>(line.data(), collected));
+  files.hardware.reached(platform::ProgramPoint::kReadLineEnded);
+  return result;
 }
 
 }  // namespace uncool
