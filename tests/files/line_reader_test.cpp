@@ -194,5 +194,30 @@ TEST(ReadLine, ALineThatDoesNotFitRaises14) {
   EXPECT_EQ(raised_by([&] { read_line(too_long.files(), 1); }), 14);
 }
 
+sim::KeyPress key_at_wait(int wait, uint8_t scan, uint8_t character, bool ctrl = false) {
+  sim::KeyPress key;
+  key.at = {sim::EventPoint::Kind::kWait, wait};
+  key.scan = scan;
+  key.ascii = character;
+  key.ctrl = ctrl;
+  return key;
+}
+
+TEST(ReadLine, TakesKeystrokesFromTheKeyboardWithoutLineFeedRules) {
+  sim::Scenario scenario;
+  scenario.keys = {key_at_wait(1, 0x1E, 'a'), key_at_wait(3, 0x3B, 0),  // F1 has no character
+                   key_at_wait(4, 0x1C, '\r'), key_at_wait(5, 0x24, '\n'),
+                   key_at_wait(6, 0x30, 'b'), key_at_wait(7, 0x1C, '\r')};
+  FilesOnSim on(scenario);
+  on.open(1, "KYBD:", "I");
+  int checks = 0;
+  on.files().check_break = [&] { ++checks; };
+  Temporary line = read_line(on.files(), 1);
+  EXPECT_EQ(on.bytes_of(line.value()), std::string("a\0", 2));
+  EXPECT_GE(checks, 4) << "the break is checked before every test for a key";
+  // The LF after the line's CR is not skipped on a device: it begins the next line.
+  EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), "\nb");
+}
+
 }  // namespace
 }  // namespace uncool
