@@ -29,7 +29,8 @@ FileEntry& find_open_entry(FileContext& files, int16_t file_number) {
 // for the next read; a device has already given it up, so it is lost when not taken.
 class ByteReader {
  public:
-  ByteReader(FileContext& files, FileEntry& entry) : files_(files), entry_(entry) {}
+  ByteReader(FileContext& files, FileEntry& entry)
+      : files_(files), entry_(entry), buffer_(entry_buffer(files.strings, entry)) {}
 
   std::optional<uint8_t> peek() {
     if (!held_) held_ = entry_.device == Device::kDiskFile ? peek_disk() : take_from_device();
@@ -45,20 +46,19 @@ class ByteReader {
 
  private:
   std::optional<uint8_t> peek_disk() {
-    std::span<uint8_t> buffer = entry_buffer(files_.strings, entry_);
-    if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) refill(buffer);
-    uint8_t byte = buffer[static_cast<size_t>(entry_.position)];
+    if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) refill();
+    uint8_t byte = buffer_[static_cast<size_t>(entry_.position)];
     // The end-of-file byte is never consumed: the position stays on it.
     if (byte == kEndOfFileByte) return std::nullopt;
     return byte;
   }
 
-  void refill(std::span<uint8_t> buffer) {
+  void refill() {
     auto read = call_system_service(files_.hardware_errors,
-                                    [&] { return files_.dos.read_file(entry_.handle, buffer); });
+                                    [&] { return files_.dos.read_file(entry_.handle, buffer_); });
     if (read.failed()) raise_run_time_error(read.error_number);
     entry_.bytes_transferred += read.value;
-    if (read.value < entry_.buffer_size) buffer[read.value] = kEndOfFileByte;
+    if (read.value < entry_.buffer_size) buffer_[read.value] = kEndOfFileByte;
     entry_.position = 0;
   }
 
@@ -78,6 +78,7 @@ class ByteReader {
 
   FileContext& files_;
   FileEntry& entry_;
+  std::span<uint8_t> buffer_;  // the entry's block never moves
   std::optional<std::optional<uint8_t>> held_;
 };
 

@@ -1,19 +1,14 @@
 #include "frame/handler_table.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace uncool {
 
-HandlerTable::Entry* HandlerTable::find(uint8_t vector) {
-  for (Entry& entry : entries_) {
-    if (entry.vector == vector) return &entry;
-  }
-  return nullptr;
-}
-
 void HandlerTable::set(uint8_t vector, platform::InterruptHandler* handler) {
   assert(!installed_ && "handlers are named before start-up installs them");
-  if (Entry* entry = find(vector)) {
+  auto entry = std::ranges::find(entries_, vector, &Entry::vector);
+  if (entry != entries_.end()) {
     entry->handler = handler;
     return;
   }
@@ -22,10 +17,8 @@ void HandlerTable::set(uint8_t vector, platform::InterruptHandler* handler) {
 
 platform::InterruptHandler* HandlerTable::previous(uint8_t vector) const {
   if (!installed_) return nullptr;
-  for (const Entry& entry : entries_) {
-    if (entry.vector == vector) return entry.handler;
-  }
-  return nullptr;
+  auto entry = std::ranges::find(entries_, vector, &Entry::vector);
+  return entry == entries_.end() ? nullptr : entry->handler;
 }
 
 void HandlerTable::swap_handlers(platform::MachineHardware& hardware) {

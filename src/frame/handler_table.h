@@ -25,8 +25,6 @@ class HandlerTable {
   platform::InterruptHandler* previous(uint8_t vector) const;
 
  private:
-  Entry* find(uint8_t vector);
-
   std::vector<Entry> entries_;
   bool installed_ = false;
 };

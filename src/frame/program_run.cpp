@@ -86,16 +86,12 @@ int run_program(platform::Machine& machine, ProgramMain main_line) {
   try {
     try {
       main_line(run_time);
+      // The main line ends the program itself; should it return, the end is the same.
+      end_program(run_time, 0);
     } catch (const RunTimeError& raised) {
       report_run_time_error(run_time, raised.number());
       end_program(run_time, static_cast<uint8_t>(raised.number()));
     }
-  } catch (const ProgramEnded& ended) {
-    return ended.exit_status();
-  }
-  // The main line never returns; should it, the end is still the orderly one.
-  try {
-    end_program(run_time, 0);
   } catch (const ProgramEnded& ended) {
     return ended.exit_status();
   }

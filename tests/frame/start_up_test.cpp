@@ -89,7 +89,7 @@ TEST(StartUp, FindsTheCoprocessor) {
       {"maybe_is_not_an_answer", sim::Cpu::k286, false, {"87=maybe"}, false},
       {"empty_value_is_not_an_answer", sim::Cpu::k286, false, {"87="}, false},
       {"name_alone_is_not_an_answer", sim::Cpu::k286, false, {"87"}, false},
-      {"names_are_case_sensitive", sim::Cpu::k286, true, {"cgasnowchk=y", "87 n"}, false},
+      {"a_blank_separates_the_value", sim::Cpu::k286, true, {"87 n"}, false},
   };
   for (const Case& c : cases) {
     sim::Scenario scenario = with_table();

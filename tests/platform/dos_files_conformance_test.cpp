@@ -1,16 +1,15 @@
 // The DOS file services behave alike on the simulated PC and on the host: one table of cases
 // runs against both.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/host/host_dos_files.h"
+#include "platform/host/host_test_files.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 
@@ -52,33 +51,27 @@ class SimBackend final : public Backend {
   sim::SimMachine machine_;
 };
 
+// The host's files in a fresh directory that is the working directory, so the same relative DOS
+// names reach both machines.
 class HostBackend final : public Backend {
  public:
-  HostBackend() : files_(vectors_) {
-    root_ = std::filesystem::temp_directory_path() /
-            ("uncool-conformance-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "sub");
-    std::ofstream(root_ / "table", std::ios::binary) << "ab\r\ncd\r\n";
+  HostBackend() : files_(vectors_), working_(directory_.path()) {
+    host::testing::make_directory(directory_ / "sub");
+    host::testing::write_file(directory_ / "table", "ab\r\ncd\r\n");
   }
-  ~HostBackend() override { std::filesystem::remove_all(root_); }
   DosFileServices& files() override { return files_; }
-  std::string name(const std::string& relative) const override {
-    std::string dos = "C:" + root_.string() + "/" + relative;
-    for (char& c : dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return dos;
-  }
+  std::string name(const std::string& relative) const override { return relative; }
   std::string content(const std::string& relative) const override {
     std::string lower = relative;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::ifstream in(root_ / lower, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return host::testing::read_file(directory_ / lower);
   }
 
  private:
   platform::InterruptVectors vectors_;
   host::HostDosFiles files_;
-  std::filesystem::path root_;
+  host::testing::TemporaryDirectory directory_;
+  host::testing::WorkingDirectory working_;
 };
 
 struct Case {

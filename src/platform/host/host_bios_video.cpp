@@ -2,31 +2,20 @@
 
 #include <utility>
 
+#include "platform/video_modes.h"
+
 namespace uncool::host {
 
 namespace {
 
 constexpr uint8_t kShownPage = 0;
 
-uint8_t columns_of_mode(uint8_t mode) {
-  switch (mode) {
-    case 0:
-    case 1:
-    case 4:
-    case 5:
-    case 13:
-      return 40;
-    default:
-      return 80;
-  }
-}
-
 }  // namespace
 
 HostBiosVideo::HostBiosVideo(std::unique_ptr<HostScreen> screen) : screen_(std::move(screen)) {}
 
 platform::VideoModeInfo HostBiosVideo::get_video_mode() {
-  return {mode_, columns_of_mode(mode_), kShownPage};
+  return {mode_, platform::bios_columns_of_mode(mode_), kShownPage};
 }
 
 void HostBiosVideo::set_video_mode(uint8_t mode) {

@@ -25,6 +25,26 @@ std::string with_error(std::string text, uint16_t code) {
   return text + " -> error " + std::to_string(code);
 }
 
+enum class NameUse : uint8_t { kOpen, kCreate };
+
+// The DOS code for a name that names nothing to work on; a missing file is one only to open.
+std::optional<uint16_t> name_error(SimDisk::Lookup what, NameUse use) {
+  switch (what) {
+    case SimDisk::Lookup::kOtherDrive:
+      return dos_error::kInvalidDrive;
+    case SimDisk::Lookup::kNoPath:
+      return dos_error::kPathNotFound;
+    case SimDisk::Lookup::kDirectory:
+      return dos_error::kAccessDenied;
+    case SimDisk::Lookup::kMissing:
+      if (use == NameUse::kOpen) return dos_error::kFileNotFound;
+      return std::nullopt;
+    case SimDisk::Lookup::kFile:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 const char* method_name(platform::SeekMethod method) {
   switch (method) {
     case platform::SeekMethod::kFromStart:
@@ -94,27 +114,20 @@ void SimDosFiles::log(std::string text, const Call& call) {
   log_.add(DosCallLog::Kind::kFile, text + call.note);
 }
 
+template <class T>
+DosResult<T> SimDosFiles::refuse(const std::string& text, const Call& call, uint16_t code) {
+  log(with_error(text, code), call);
+  return DosResult<T>::failure(code);
+}
+
 DosResult<DosHandle> SimDosFiles::create_file(std::string_view name) {
   Call call = begin_call(FileService::kCreate);
   const std::string text = "create " + std::string(name);
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<DosHandle>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<DosHandle>(text, call, code); };
   if (auto code = injected_failure(call, true)) return fail(*code);
 
   const SimDisk::Found found = disk_.find(name);
-  switch (found.what) {
-    case SimDisk::Lookup::kOtherDrive:
-      return fail(dos_error::kInvalidDrive);
-    case SimDisk::Lookup::kNoPath:
-      return fail(dos_error::kPathNotFound);
-    case SimDisk::Lookup::kDirectory:
-      return fail(dos_error::kAccessDenied);
-    case SimDisk::Lookup::kFile:
-    case SimDisk::Lookup::kMissing:
-      break;
-  }
+  if (auto code = name_error(found.what, NameUse::kCreate)) return fail(*code);
   if (disk_.read_only(found.key)) return fail(dos_error::kAccessDenied);
   // A file that is open cannot be emptied under its reader: refused as access denied, the same
   // answer the host gives, so that a table named as its own output is kept.
@@ -143,25 +156,11 @@ DosResult<DosHandle> SimDosFiles::open_file(std::string_view name, DosAccess acc
   std::string text = "open " + std::string(name);
   if (access == DosAccess::kWrite) text += " for writing";
   if (access == DosAccess::kReadWrite) text += " for reading and writing";
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<DosHandle>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<DosHandle>(text, call, code); };
   if (auto code = injected_failure(call, false)) return fail(*code);
 
   const SimDisk::Found found = disk_.find(name);
-  switch (found.what) {
-    case SimDisk::Lookup::kOtherDrive:
-      return fail(dos_error::kInvalidDrive);
-    case SimDisk::Lookup::kNoPath:
-      return fail(dos_error::kPathNotFound);
-    case SimDisk::Lookup::kMissing:
-      return fail(dos_error::kFileNotFound);
-    case SimDisk::Lookup::kDirectory:
-      return fail(dos_error::kAccessDenied);
-    case SimDisk::Lookup::kFile:
-      break;
-  }
+  if (auto code = name_error(found.what, NameUse::kOpen)) return fail(*code);
   if (access != DosAccess::kRead && disk_.read_only(found.key)) {
     return fail(dos_error::kAccessDenied);
   }
@@ -180,10 +179,7 @@ DosResult<uint32_t> SimDosFiles::move_file_pointer(DosHandle handle, int32_t off
     text += ' ';
     text += std::to_string(offset);
   }
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<uint32_t>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<uint32_t>(text, call, code); };
   if (auto code = injected_failure(call, false)) return fail(*code);
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return fail(dos_error::kInvalidHandle);
@@ -202,10 +198,7 @@ DosResult<uint32_t> SimDosFiles::move_file_pointer(DosHandle handle, int32_t off
 DosResult<uint16_t> SimDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
   Call call = begin_call(FileService::kRead);
   const std::string text = "read " + std::to_string(buffer.size());
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<uint16_t>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<uint16_t>(text, call, code); };
   if (auto code = injected_failure(call, false)) return fail(*code);
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return fail(dos_error::kInvalidHandle);
@@ -230,10 +223,7 @@ DosResult<uint16_t> SimDosFiles::read_file(DosHandle handle, std::span<uint8_t> 
 DosResult<uint16_t> SimDosFiles::write_file(DosHandle handle, std::span<const uint8_t> bytes) {
   Call call = begin_call(FileService::kWrite);
   const std::string text = "write " + std::to_string(bytes.size());
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<uint16_t>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<uint16_t>(text, call, code); };
   if (auto code = injected_failure(call, true)) return fail(*code);
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return fail(dos_error::kInvalidHandle);
@@ -268,10 +258,7 @@ DosResult<uint16_t> SimDosFiles::write_file(DosHandle handle, std::span<const ui
 DosResult<Nothing> SimDosFiles::close_file(DosHandle handle) {
   Call call = begin_call(FileService::kClose);
   const std::string text = "close";
-  auto fail = [&](uint16_t code) {
-    log(with_error(text, code), call);
-    return DosResult<Nothing>::failure(code);
-  };
+  auto fail = [&](uint16_t code) { return refuse<Nothing>(text, call, code); };
   if (auto code = injected_failure(call, false)) return fail(*code);
   if (handles_.erase(handle) == 0) return fail(dos_error::kInvalidHandle);
   log(text, call);

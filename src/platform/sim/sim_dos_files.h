@@ -65,6 +65,9 @@ class SimDosFiles final : public platform::DosFileServices {
   std::optional<uint16_t> injected_failure(Call& call, bool writing);
   std::optional<platform::DosHandle> free_handle() const;
   void log(std::string text, const Call& call);
+  // Logs the call as failed with the code and gives that answer.
+  template <class T>
+  platform::DosResult<T> refuse(const std::string& text, const Call& call, uint16_t code);
 
   SimDisk& disk_;
   std::vector<Fault> faults_;

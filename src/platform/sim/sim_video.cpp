@@ -23,20 +23,6 @@ constexpr uint8_t kMemory256K = 3;
 
 }  // namespace
 
-uint8_t SimVideo::columns_of(uint8_t mode) {
-  switch (mode) {
-    case 0:
-    case 1:
-    case 4:
-    case 5:
-    case 13:
-    case 19:
-      return 40;
-    default:
-      return 80;
-  }
-}
-
 SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen)
     : adapter_(display.adapter),
       compaq_(display.compaq),
@@ -47,9 +33,9 @@ SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen
       shape_end_(display.shape_end),
       cells_(static_cast<size_t>(kPages * kRows * kMaxColumns)) {
   cursors_[page_] = {display.cursor_row, display.cursor_column};
-  const int columns = columns_of(mode_);
+  const int page_columns = columns();
   for (size_t row = 0; row < screen.size() && row < kRows; ++row) {
-    for (size_t column = 0; column < screen[row].size() && column < size_t(columns); ++column) {
+    for (size_t column = 0; column < screen[row].size() && column < size_t(page_columns); ++column) {
       cell_at(page_, int(row), int(column)).character = static_cast<uint8_t>(screen[row][column]);
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bios_video.h"
+#include "platform/video_modes.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {
@@ -45,8 +46,7 @@ class SimVideo final : public platform::BiosVideo {
   uint8_t mode() const { return mode_; }
   uint8_t page() const { return page_; }
   // Text columns of a BIOS mode: 40 for modes 0, 1, 4, 5, 13 and 19, else 80.
-  static uint8_t columns_of(uint8_t mode);
-  uint8_t columns() const { return columns_of(mode_); }
+  uint8_t columns() const { return platform::bios_columns_of_mode(mode_); }
   const Cell& cell(int page, int row, int column) const;
   uint8_t cursor_row(int page) const { return cursors_[static_cast<size_t>(page)].row; }
   uint8_t cursor_column(int page) const { return cursors_[static_cast<size_t>(page)].column; }
