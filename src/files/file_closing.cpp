@@ -1,7 +1,7 @@
 #include "files/file_closing.h"
 
+#include "errors/run_time_error.h"
 #include "files/system_service.h"
-#include "frame/run_time_error.h"
 
 namespace uncool {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "errors/run_time_error.h"
 #include "files/device_table.h"
 #include "files/line_reader.h"
 #include "files/system_service.h"
-#include "frame/run_time_error.h"
 #include "strings/string_operations.h"
 
 namespace uncool {

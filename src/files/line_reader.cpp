@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "errors/run_time_error.h"
 #include "files/system_service.h"
-#include "frame/run_time_error.h"
 #include "strings/string_operations.h"
 
 namespace uncool {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace uncool {
 

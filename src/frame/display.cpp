@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "frame/screen_output.h"
 
 namespace uncool {

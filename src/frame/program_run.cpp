@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
+#include "errors/run_time_error.h"
 #include "frame/display.h"
 #include "frame/error_report.h"
 #include "frame/fault_handlers.h"
 #include "frame/keyboard_break.h"
 #include "frame/machine_detection.h"
 #include "frame/program_end.h"
-#include "frame/run_time_error.h"
 #include "frame/start_up_checks.h"
 
 namespace uncool {

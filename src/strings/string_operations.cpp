@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace uncool {
 

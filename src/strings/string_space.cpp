@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace uncool {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "strings/string_space.h"
 #include "strings/string_value.h"
 #include "support/raised_by.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "support/raised_by.h"
 
 namespace uncool {

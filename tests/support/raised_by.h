@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace uncool::testing {
 
