@@ -1,15 +1,18 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
 // what happened as one JSON object. Exit status 0 when the run completed (whatever the program's
-// own exit code), 2 for a scenario that cannot be read or is not valid.
+// own exit code), 2 for a scenario that cannot be read or is not valid, 3 when the program waits
+// for ever (the transcript then shows the machine as it stands).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/transcript.h"
@@ -45,8 +48,21 @@ int main(int argc, char** argv) {
   }
 
   uncool::sim::SimMachine sim(scenario);
-  const int status = uncool::run_program(sim.machine(), uncool::conversion_pass);
+  nlohmann::json transcript;
+  std::optional<std::string> waiting;
+  try {
+    const int status = uncool::run_program(sim.machine(), uncool::conversion_pass);
+    transcript = uncool::sim::make_transcript(sim, status);
+  } catch (const uncool::sim::MachineHalted& halted) {
+    transcript = uncool::sim::make_halted_transcript(sim, halted);
+    waiting = halted.waiting();
+  }
   // Characters above U+007F are written as escapes so that the output is plain ASCII.
-  std::cout << uncool::sim::make_transcript(sim, status).dump(-1, ' ', true) << '\n';
+  std::cout << transcript.dump(-1, ' ', true) << '\n';
+  if (waiting) {
+    std::cout.flush();
+    std::cerr << "uncool-pc: the program waits for ever: " << *waiting << '\n';
+    return uncool::sim::kHaltedStatus;
+  }
   return 0;
 }

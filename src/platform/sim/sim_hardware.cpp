@@ -1,5 +1,6 @@
 #include "platform/sim/sim_hardware.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/sim/sim_keyboard.h"
@@ -29,12 +30,19 @@ std::string vector_text(size_t number) {
 }  // namespace
 
 SimHardware::SimHardware(const Scenario& scenario, platform::InterruptVectors& vectors,
-                         SimKeyboard& keyboard)
+                         SimKeyboard& keyboard, WaitLimit& waits)
     : scenario_(scenario),
       keyboard_(keyboard),
       vectors_(vectors),
       timer_{scenario.timer.mode, scenario.timer.divisor},
-      speaker_on_(scenario.speaker_on) {
+      speaker_on_(scenario.speaker_on),
+      wait_limit_(waits) {
+  for (const auto* port : {&scenario.com1, &scenario.com2}) {
+    if (!*port) continue;
+    for (const auto& arrival : (*port)->arrive) {
+      last_arrival_wait_ = std::max(last_arrival_wait_, arrival.at.n);
+    }
+  }
   auto noted = [this](uint8_t number) {
     return [this, number](platform::InterruptRegisters&) { note_own_call(number); };
   };
@@ -171,6 +179,10 @@ void SimHardware::tick() {
 uint32_t SimHardware::tick_count() {
   const uint32_t count = bios_ticks_;
   tick();
+  // Time passing changes nothing the program waits for by itself: a wait on the clock is for
+  // ever unless serial bytes are still to come at this wait or a later one.
+  wait_limit_.poll(static_cast<int64_t>(waits_) <= last_arrival_wait_,
+                   "the clock, and the scenario brings nothing more");
   return count;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine_hardware.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/own_handler.h"
 #include "platform/sim/scenario.h"
 
@@ -34,8 +35,10 @@ class SimHardware final : public platform::MachineHardware {
   static constexpr uint16_t kUnderflow = 0x0010;
   static constexpr uint16_t kErrorSummary = 0x0080;
 
-  // vectors: the table at 0000:0000, which the machine fills with its own handlers.
-  SimHardware(const Scenario& scenario, platform::InterruptVectors& vectors, SimKeyboard& keyboard);
+  // vectors: the table at 0000:0000, which the machine fills with its own handlers; waits: the
+  // machine's limit, which every read of the clock counts toward.
+  SimHardware(const Scenario& scenario, platform::InterruptVectors& vectors, SimKeyboard& keyboard,
+              WaitLimit& waits);
 
   // The serial ports whose arrivals follow the clock; null for a missing port.
   void attach_serial_ports(SimUart* com1, SimUart* com2);
@@ -110,6 +113,9 @@ class SimHardware final : public platform::MachineHardware {
   int end_of_interrupts_ = 0;
   uint32_t bios_ticks_ = 0;
   uint32_t waits_ = 0;
+  WaitLimit& wait_limit_;
+  // The latest clock wait at which the scenario brings serial bytes.
+  int last_arrival_wait_ = 0;
   uint16_t status_word_ = 0;
   bool coprocessor_initialised_ = false;
   std::optional<uint16_t> control_word_;

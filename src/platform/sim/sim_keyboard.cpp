@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/sim/machine_halt.h"
-
 namespace uncool::sim {
 namespace {
 
@@ -17,8 +15,8 @@ bool plain_break(const KeyPress& key) {
 }  // namespace
 
 SimKeyboard::SimKeyboard(const std::vector<KeyPress>& wait_keys,
-                         platform::InterruptVectors& vectors)
-    : vectors_(vectors) {
+                         platform::InterruptVectors& vectors, WaitLimit& waits)
+    : vectors_(vectors), wait_limit_(waits) {
   for (const auto& key : wait_keys) {
     if (key.at.kind == EventPoint::Kind::kWait) wait_keys_.push_back(key);
   }
@@ -89,9 +87,9 @@ void SimKeyboard::wait() {
   for (const auto& key : wait_keys_) {
     if (key.at.n == waits_) press(key);
   }
-  if (buffer_.empty() && !more_keys_scheduled() && ++idle_waits_ > kWaitsBeforeHalt) {
-    halt_waiting_machine("a key, and the scenario has no more");
-  }
+  // A wait with a key still to come for a later wait is not for ever.
+  wait_limit_.poll(!buffer_.empty() || more_keys_scheduled(),
+                   "a key, and the scenario has no more");
 }
 
 bool SimKeyboard::key_waiting() {
@@ -103,7 +101,6 @@ bool SimKeyboard::key_waiting() {
 platform::Keystroke SimKeyboard::read_key() {
   break_pending_ = false;
   while (buffer_.empty()) wait();
-  idle_waits_ = 0;
   const platform::Keystroke key = buffer_.front();
   buffer_.pop_front();
   return key;

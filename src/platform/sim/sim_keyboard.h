@@ -7,6 +7,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {
@@ -20,8 +21,10 @@ class SimKeyboard final : public platform::BiosKeyboard {
   static constexpr size_t kBufferKeys = 15;
   static constexpr uint8_t kBreakScanCode = 0x46;
 
-  // wait_keys: the scenario's keys at "wait:N", pressed at the reader's N-th wait.
-  SimKeyboard(const std::vector<KeyPress>& wait_keys, platform::InterruptVectors& vectors);
+  // wait_keys: the scenario's keys at "wait:N", pressed at the reader's N-th wait; waits: the
+  // machine's limit, which every wait counts toward.
+  SimKeyboard(const std::vector<KeyPress>& wait_keys, platform::InterruptVectors& vectors,
+              WaitLimit& waits);
 
   // Whether the processor takes interrupts now; a key pressed while it does not is served when
   // it does again (deliver_held).
@@ -84,8 +87,8 @@ class SimKeyboard final : public platform::BiosKeyboard {
   int breaks_consumed_ = 0;
   bool break_pending_ = false;
   int acknowledgements_ = 0;
+  WaitLimit& wait_limit_;
   int waits_ = 0;
-  int idle_waits_ = 0;
   int overflows_ = 0;
 };
 

@@ -4,9 +4,9 @@ namespace uncool::sim {
 
 SimMachine::SimMachine(const Scenario& scenario)
     : scenario_(scenario),
-      keyboard_(scenario_.keys, vectors_),
-      hardware_(scenario_, vectors_, keyboard_),
-      video_(scenario_.display, scenario_.screen),
+      keyboard_(scenario_.keys, vectors_, waits_),
+      hardware_(scenario_, vectors_, keyboard_, waits_),
+      video_(scenario_.display, scenario_.screen, waits_),
       disk_(scenario_),
       files_(disk_, scenario_.faults, vectors_, log_),
       process_(scenario_, vectors_, log_),

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "platform/sim/dos_call_log.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_disk.h"
 #include "platform/sim/sim_dos_files.h"
@@ -44,6 +45,8 @@ class SimMachine {
 
  private:
   Scenario scenario_;
+  // The machine's "waits for ever" limit, shared by every part the program can poll.
+  WaitLimit waits_;
   DosCallLog log_;
   platform::InterruptVectors vectors_;
   SimKeyboard keyboard_;

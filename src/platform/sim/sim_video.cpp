@@ -1,6 +1,7 @@
 #include "platform/sim/sim_video.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace uncool::sim {
 namespace {
@@ -23,7 +24,8 @@ constexpr uint8_t kMemory256K = 3;
 
 }  // namespace
 
-SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen)
+SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen,
+                   WaitLimit& waits)
     : adapter_(display.adapter),
       compaq_(display.compaq),
       monochrome_start_(display.mode == 7),
@@ -31,7 +33,8 @@ SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen
       page_(static_cast<uint8_t>(display.page % kPages)),
       shape_start_(display.shape_start),
       shape_end_(display.shape_end),
-      cells_(static_cast<size_t>(kPages * kRows * kMaxColumns)) {
+      cells_(static_cast<size_t>(kPages * kRows * kMaxColumns)),
+      waits_(waits) {
   cursors_[page_] = {display.cursor_row, display.cursor_column};
   const int page_columns = columns();
   for (size_t row = 0; row < screen.size() && row < kRows; ++row) {
@@ -155,6 +158,21 @@ void SimVideo::write_cell(uint8_t page, uint8_t row, uint8_t column, uint8_t cha
 }
 
 uint8_t SimVideo::read_status_register(uint16_t port) {
+  const uint8_t value = status_register_value(port);
+  // A loop on a register that never changes (a port no adapter answers) waits for ever.
+  static constexpr std::array<std::string_view, 3> kWaitingFor = {
+      "a change of the display status register at 3BAh",
+      "a change of the display status register at 3DAh",
+      "a change of a display status register",
+  };
+  const size_t which = port == kMonochromeStatusPort ? 0 : port == kColourStatusPort ? 1 : 2;
+  const bool changed = last_status_[which] != value;
+  last_status_[which] = value;
+  waits_.poll(changed, kWaitingFor[which]);
+  return value;
+}
+
+uint8_t SimVideo::status_register_value(uint16_t port) {
   ++status_reads_;
   const bool mono_port = port == kMonochromeStatusPort;
   const bool colour_port = port == kColourStatusPort;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bios_video.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/video_modes.h"
 #include "platform/sim/scenario.h"
 
@@ -26,7 +27,8 @@ class SimVideo final : public platform::BiosVideo {
     uint8_t attribute = kBlankAttribute;
   };
 
-  SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen);
+  // waits: the machine's limit, which every status-register read counts toward.
+  SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen, WaitLimit& waits);
 
   platform::VideoModeInfo get_video_mode() override;
   void set_video_mode(uint8_t mode) override;
@@ -65,6 +67,7 @@ class SimVideo final : public platform::BiosVideo {
   };
   Cell& cell_at(int page, int row, int column);
   void clear_all_pages();
+  uint8_t status_register_value(uint16_t port);
 
   DisplayAdapter adapter_;
   bool compaq_;
@@ -77,7 +80,10 @@ class SimVideo final : public platform::BiosVideo {
   std::vector<Cell> cells_;
   std::vector<uint8_t> mode_sets_;
   std::vector<platform::Palette> palette_loads_;
+  WaitLimit& waits_;
   int status_reads_ = 0;
+  // The latest value read at 3BAh, at 3DAh and at any other port; -1 before the first read.
+  std::array<int, 3> last_status_{-1, -1, -1};
 };
 
 }  // namespace uncool::sim

@@ -136,6 +136,14 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["com1"] = serial_port(sim.uart(0));
   t["com2"] = serial_port(sim.uart(1));
   t["ticks"] = hardware.ticks();
+  t["waiting"] = nullptr;
+  return t;
+}
+
+json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted) {
+  json t = make_transcript(sim, 0);
+  t["exit_code"] = nullptr;
+  t["waiting"] = halted.waiting();
   return t;
 }
 

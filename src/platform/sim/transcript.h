@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/sim_machine.h"
 
 namespace uncool::sim {
@@ -10,6 +11,11 @@ namespace uncool::sim {
 // ended, standard output, the visible screen, the display calls, the disk, the vectors, the
 // timer and speaker, every DOS call, the keyboard and the serial ports. Byte strings are text
 // whose characters U+0000 to U+00FF are the bytes.
+// `waiting` is null.
 nlohmann::json make_transcript(const SimMachine& sim, int exit_status);
+
+// The transcript of a run the machine stopped because the program waits for ever: the machine
+// as it stands, `exit_code` null (the program gave none) and `waiting` saying what it waits for.
+nlohmann::json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted);
 
 }  // namespace uncool::sim

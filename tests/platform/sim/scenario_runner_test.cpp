@@ -30,6 +30,7 @@ constexpr char kRowSeparator = '#';
 // Fields of an expect file about uncool-pc itself rather than the transcript.
 constexpr const char* kStatusField = "uncool_pc_status";
 constexpr const char* kStderrField = "uncool_pc_stderr";
+constexpr int kHaltedStatus = 3;
 
 std::string read_all(const fs::path& path);
 
@@ -139,7 +140,8 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   if (expected.contains(kStderrField)) {
     EXPECT_EQ(error_text, expected[kStderrField].get<std::string>()) << scenario << ": stderr";
   }
-  if (status != 0) return;
+  // Status 3 (the program waits for ever) comes with the transcript as it stands.
+  if (status != 0 && status != kHaltedStatus) return;
 
   json transcript;
   try {

@@ -6,6 +6,7 @@ namespace uncool::sim {
 namespace {
 
 TEST(SimVideo, AdaptersAnswerTheQueriesAsTheirBiosWould) {
+  WaitLimit waits;
   struct Case {
     const char* name;
     DisplayAdapter adapter;
@@ -28,7 +29,7 @@ TEST(SimVideo, AdaptersAnswerTheQueriesAsTheirBiosWould) {
     DisplaySetup display;
     display.adapter = c.adapter;
     display.mode = c.mode;
-    SimVideo video(display, {});
+    SimVideo video(display, {}, waits);
     const auto ega = video.enhanced_adapter_information();
     // The frame's own test of an answer: switches below 12, kind 0 or 1, memory code 0 to 3.
     const bool answers = ega.switch_setting < 12 && ega.display_kind <= 1 && ega.memory_code <= 3;
@@ -42,9 +43,10 @@ TEST(SimVideo, AdaptersAnswerTheQueriesAsTheirBiosWould) {
 }
 
 TEST(SimVideo, SetModeClearsLogsAndResetsTheCursors) {
+  WaitLimit waits;
   DisplaySetup display;
   display.cursor_row = 5;
-  SimVideo video(display, {"C:\\>UNCOOL"});
+  SimVideo video(display, {"C:\\>UNCOOL"}, waits);
   EXPECT_EQ(video.cell(0, 0, 3).character, '>');
   video.set_video_mode(2);
   video.set_video_mode(7);
@@ -55,7 +57,8 @@ TEST(SimVideo, SetModeClearsLogsAndResetsTheCursors) {
 }
 
 TEST(SimVideo, ScrollUpMovesRowsAndBlanksTheLast) {
-  SimVideo video(DisplaySetup{}, {"top", "second"});
+  WaitLimit waits;
+  SimVideo video(DisplaySetup{}, {"top", "second"}, waits);
   video.write_cell(0, 24, 0, 'z', 0x70);
   video.scroll_up(0, platform::TextWindow{}, 0x07);
   EXPECT_EQ(video.cell(0, 0, 0).character, 's');
@@ -65,20 +68,39 @@ TEST(SimVideo, ScrollUpMovesRowsAndBlanksTheLast) {
 }
 
 TEST(SimVideo, StatusRegisterBitsMoveSoWaitsEnd) {
+  WaitLimit waits;
   DisplaySetup display;
   display.adapter = DisplayAdapter::kHercules;
   display.mode = 7;
-  SimVideo hercules(display, {});
+  SimVideo hercules(display, {}, waits);
   const uint8_t first = hercules.read_status_register(0x3BA);
   EXPECT_NE(first & 0x80, hercules.read_status_register(0x3BA) & 0x80) << "vertical sync moves";
   display.adapter = DisplayAdapter::kMda;
-  SimVideo mda(display, {});
+  SimVideo mda(display, {}, waits);
   const uint8_t a = mda.read_status_register(0x3BA);
   const uint8_t b = mda.read_status_register(0x3BA);
   EXPECT_EQ(a & 0x80, b & 0x80) << "no Hercules bit on a plain adapter";
   EXPECT_NE(a & 0x01, b & 0x01);
-  SimVideo vga(DisplaySetup{}, {});
+  SimVideo vga(DisplaySetup{}, {}, waits);
   EXPECT_NE(vga.read_status_register(0x3DA) & 0x01, vga.read_status_register(0x3DA) & 0x01);
+}
+
+// A loop on a register that never changes is the machine's hang; one on the adapter's own port
+// always ends.
+TEST(SimVideo, PollingARegisterThatNeverChangesHaltsTheMachine) {
+  WaitLimit waits;
+  DisplaySetup display;
+  display.adapter = DisplayAdapter::kMda;
+  display.mode = 3;
+  SimVideo mda(display, {}, waits);
+  for (uint32_t i = 0; i < 3 * WaitLimit::kPollsBeforeHalt; ++i) mda.read_status_register(0x3BA);
+  EXPECT_EQ(waits.idle_polls(), 0u) << "the adapter's own port moves";
+  try {
+    for (uint32_t i = 0; i <= WaitLimit::kPollsBeforeHalt + 1; ++i) mda.read_status_register(0x3DA);
+    FAIL() << "no halt on a port no adapter answers";
+  } catch (const MachineHalted& halted) {
+    EXPECT_EQ(halted.waiting(), "a change of the display status register at 3DAh");
+  }
 }
 
 }  // namespace
