@@ -47,14 +47,16 @@ TEST(MachineHalt, EveryWaitOfTheMachineEndsWhenNothingMoreComes) {
       {"key test, no keys", [](Scenario&) {}, key_test, "a key, and the scenario has no more"},
       {"key test, a key far ahead",
        [](Scenario& s) {
-         s.keys.push_back({{EventPoint::Kind::kWait, int(kLimit) + 100}, 0x1E, false, false,
-                           false, 'a'});
+         s.keys.push_back(
+             {{EventPoint::Kind::kWait, int(kLimit) + 100}, 0x1E, false, false, false, 'a'});
        },
        key_test, ""},
       {"clock, nothing to arrive", [](Scenario&) {}, clock,
        "the clock, and the scenario brings nothing more"},
       {"clock, bytes far ahead",
-       [](Scenario& s) { s.com1->arrive.push_back({{EventPoint::Kind::kWait, int(kLimit) + 100}, "x"}); },
+       [](Scenario& s) {
+         s.com1->arrive.push_back({{EventPoint::Kind::kWait, int(kLimit) + 100}, "x"});
+       },
        clock, ""},
   };
   for (const auto& c : cases) {
