@@ -76,15 +76,20 @@ OpenRequest take_operands(StringSpace& space, const StringOperand& name, const S
   return request;
 }
 
-// Takes the entry out of the table again and raises: a failure after the entry was added.
-[[noreturn]] void undo_and_raise(FileContext& files, const FileEntry& entry, int16_t number) {
-  files.table.remove(entry.file_number);
-  files.strings.release_block(entry.block);
+// Takes the entry out of the table again and raises: a failure after the entry was added. The
+// block is taken from the entry the removal hands back, never through a reference into the table.
+[[noreturn]] void undo_and_raise(FileContext& files, int16_t file_number, int16_t number) {
+  if (std::optional<FileEntry> removed = files.table.remove(file_number)) {
+    files.strings.release_block(removed->block);
+  }
   raise_run_time_error(number);
 }
 
 void open_disk_file(FileContext& files, FileEntry entry, const std::string& name) {
   const bool input = entry.mode == file_mode::kInput;
+  // Mode "R" reads lines without reading ahead: its block starts used up, so that the first byte
+  // taken fills it from the file instead of serving whatever the room held before.
+  if (entry.mode == file_mode::kRandom) entry.position = static_cast<int16_t>(entry.buffer_size);
   auto opened = call_system_service(files.hardware_errors, [&] {
     if (entry.mode == file_mode::kOutput) return files.dos.create_file(name);
     if (input) return files.dos.open_file(name, DosAccess::kRead);
@@ -105,20 +110,20 @@ void open_disk_file(FileContext& files, FileEntry entry, const std::string& name
   auto end = call_system_service(files.hardware_errors, [&] {
     return files.dos.move_file_pointer(added.handle, 0, SeekMethod::kFromEnd);
   });
-  if (end.failed()) undo_and_raise(files, added, end.error_number);
+  if (end.failed()) undo_and_raise(files, added.file_number, end.error_number);
   if (input) added.file_size = end.value;
 
   auto start = call_system_service(files.hardware_errors, [&] {
     return files.dos.move_file_pointer(added.handle, 0, SeekMethod::kFromStart);
   });
-  if (start.failed()) undo_and_raise(files, added, start.error_number);
+  if (start.failed()) undo_and_raise(files, added.file_number, start.error_number);
   if (!input) return;
 
   // The first block is read ahead while opening.
   std::span<uint8_t> buffer = entry_buffer(files.strings, added);
   auto read = call_system_service(files.hardware_errors,
                                   [&] { return files.dos.read_file(added.handle, buffer); });
-  if (read.failed()) undo_and_raise(files, added, read.error_number);
+  if (read.failed()) undo_and_raise(files, added.file_number, read.error_number);
   added.bytes_transferred = read.value;
   if (read.value < added.buffer_size) buffer[read.value] = kEndOfFileByte;
 }

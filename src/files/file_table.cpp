@@ -11,9 +11,14 @@ FileEntry* FileTable::find_entry(int16_t file_number) {
   return found == entries_.end() ? nullptr : &*found;
 }
 
-void FileTable::remove(int16_t file_number) {
-  std::erase_if(entries_,
-                [&](const FileEntry& entry) { return entry.file_number == file_number; });
+std::optional<FileEntry> FileTable::remove(int16_t file_number) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const FileEntry& entry) {
+    return entry.file_number == file_number;
+  });
+  if (found == entries_.end()) return std::nullopt;
+  FileEntry removed = *found;
+  entries_.erase(found);
+  return removed;
 }
 
 std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry) {

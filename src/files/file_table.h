@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,8 +18,9 @@ class FileTable {
   FileEntry* find_entry(int16_t file_number);
 
   void append(const FileEntry& entry) { entries_.push_back(entry); }
-  // Takes out the entry of that number, leaving the others in their order.
-  void remove(int16_t file_number);
+  // Takes out the entry of that number, leaving the others in their order, and hands it back:
+  // a reference into the table does not outlive the removal.
+  std::optional<FileEntry> remove(int16_t file_number);
   bool empty() const { return entries_.empty(); }
   // The entry opened earliest; the table must not be empty.
   FileEntry& first() { return entries_.front(); }

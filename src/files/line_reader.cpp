@@ -46,6 +46,8 @@ class ByteReader {
 
  private:
   std::optional<uint8_t> peek_disk() {
+    // A record length of 0 leaves no buffer to take a byte through.
+    if (entry_.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
     if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) refill();
     uint8_t byte = buffer_[static_cast<size_t>(entry_.position)];
     // The end-of-file byte is never consumed: the position stays on it.

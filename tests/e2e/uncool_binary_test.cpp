@@ -129,11 +129,15 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Without a terminal: a new session, so /dev/tty cannot open; output caught in memory files.
+enum class OutputStreams { kCaught, kClosed };
+
+// Without a terminal: a new session, so /dev/tty cannot open; output caught in memory files, or
+// standard output and standard error closed as some schedulers start a program.
 ProgramRun run_without_terminal(const std::string& directory,
                                 const std::vector<std::string>& arguments,
                                 const std::optional<std::string>& input,
-                                const std::vector<std::string>& extra_environment = {}) {
+                                const std::vector<std::string>& extra_environment = {},
+                                OutputStreams streams = OutputStreams::kCaught) {
   ProgramRun run;
   const int out = ::memfd_create("stdout", MFD_CLOEXEC);
   const int err = ::memfd_create("stderr", MFD_CLOEXEC);
@@ -144,6 +148,10 @@ ProgramRun run_without_terminal(const std::string& directory,
     pipe.attach_in_child(true);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (streams == OutputStreams::kClosed) {
+      ::close(STDOUT_FILENO);
+      ::close(STDERR_FILENO);
+    }
     exec_program(directory, arguments, extra_environment);
   }
   pipe.feed_from_parent();
@@ -155,11 +163,16 @@ ProgramRun run_without_terminal(const std::string& directory,
   return run;
 }
 
-// On a pseudo-terminal that is the child's controlling terminal and its standard streams.
+enum class StandardError { kTerminal, kFile };
+
+// On a pseudo-terminal that is the child's controlling terminal and its standard streams; standard
+// error may instead go to a file, caught in `standard_error`.
 std::optional<ProgramRun> run_on_terminal(const std::string& directory,
                                           const std::vector<std::string>& arguments,
                                           const std::optional<std::string>& input,
-                                          const std::vector<std::string>& extra_environment = {}) {
+                                          const std::vector<std::string>& extra_environment = {},
+                                          StandardError standard_error = StandardError::kTerminal) {
+  const int err = ::memfd_create("stderr", MFD_CLOEXEC);
   int master = -1;
   int slave = -1;
   winsize size{};
@@ -174,7 +187,7 @@ std::optional<ProgramRun> run_on_terminal(const std::string& directory,
     if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
     ::dup2(slave, STDIN_FILENO);
     ::dup2(slave, STDOUT_FILENO);
-    ::dup2(slave, STDERR_FILENO);
+    ::dup2(standard_error == StandardError::kTerminal ? slave : err, STDERR_FILENO);
     ::close(slave);
     pipe.attach_in_child(false);
     exec_program(directory, arguments, extra_environment);
@@ -184,7 +197,9 @@ std::optional<ProgramRun> run_on_terminal(const std::string& directory,
   ProgramRun run;
   run.terminal = drain(master);
   run.status = wait_for(child);
+  run.standard_error = contents_of(err);
   ::close(master);
+  ::close(err);
   return run;
 }
 
@@ -388,6 +403,36 @@ TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
   EXPECT_EQ(on_terminal->status, 1);
   EXPECT_EQ(on_terminal->terminal, "Missing numeric co-processor");
   EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
+}
+
+// With standard error sent away from the terminal, the report goes there and the terminal is left
+// as it was: nothing cleared, the cursor never touched.
+TEST(UncoolBinaryTest, OnATerminalWithStandardErrorRedirectedTheReportGoesThere) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  const std::optional<ProgramRun> run = run_on_terminal(directory.path(), {"nope.ltr"}, std::nullopt,
+                                                        {}, StandardError::kFile);
+  if (!run) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  EXPECT_EQ(run->status, 53);
+  EXPECT_EQ(run->standard_error, "Error 53  at pgm-ctr: 38 \n");
+  EXPECT_EQ(run->terminal, "");
+}
+
+// Closed standard descriptors are opened on /dev/null before anything else, so the first file the
+// program opens is not descriptor 1: named as the table, descriptor 1 reads as an empty file.
+TEST(UncoolBinaryTest, ClosedStandardDescriptorsAreTakenByNoFileOfTheProgram) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "table.ltr", "ab\r\n");
+  const ProgramRun through_null = run_without_terminal(
+      directory.path(), {"/proc/self/fd/1"}, std::nullopt, {}, OutputStreams::kClosed);
+  EXPECT_EQ(through_null.status, 0) << "descriptor 1 is /dev/null";
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
+
+  const ProgramRun converted = run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt,
+                                                    {}, OutputStreams::kClosed);
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n");
 }
 
 }  // namespace

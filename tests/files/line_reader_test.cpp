@@ -194,6 +194,39 @@ TEST(ReadLine, ALineThatDoesNotFitRaises14) {
   EXPECT_EQ(raised_by([&] { read_line(too_long.files(), 1); }), 14);
 }
 
+// An entry of mode "R" reads nothing while opening: the first byte taken must come from the file,
+// not from what the room of the block held before. No buffer at all cannot be read through.
+TEST(ReadLine, ARandomEntryReadsItsFileFromTheFirstByte) {
+  struct RecordCase {
+    const char* name;
+    int16_t record_length;
+    std::vector<std::string> lines;
+    int16_t error;
+  };
+  const RecordCase cases[] = {
+      {"a record of four bytes", 4, {"ab", "cdefg"}, 62},
+      {"a record of one byte", 1, {"ab", "cdefg"}, 62},
+      {"a record longer than the file", 300, {"ab", "cdefg"}, 62},
+      {"no record at all", 0, {}, 5},
+  };
+  for (const RecordCase& c : cases) {
+    FilesOnSim on(disk_with("T", "ab\r\ncdefg\r\n"));
+    // Leaves bytes that are no part of the file in the room the entry's block will take.
+    on.strings().release_block(on.text(repeat('x', 400)).take());
+    on.open(1, "T", "R", c.record_length);
+    std::vector<std::string> lines;
+    const int16_t raised = raised_by([&] {
+      for (;;) {
+        Temporary line = read_line(on.files(), 1);
+        lines.push_back(on.bytes_of(line.value()));
+        on.strings().release_block(line.take());
+      }
+    });
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(raised, c.error) << c.name;
+  }
+}
+
 sim::KeyPress key_at_wait(int wait, uint8_t scan, uint8_t character, bool ctrl = false) {
   sim::KeyPress key;
   key.at = {sim::EventPoint::Kind::kWait, wait};

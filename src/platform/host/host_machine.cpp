@@ -1,6 +1,7 @@
 #include "platform/host/host_machine.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,12 +15,22 @@ namespace uncool::host {
 
 namespace {
 
+// The terminal is the screen only when standard error is that very terminal, the controlling one
+// that /dev/tty stands for: with standard error sent elsewhere the report must go there, and the
+// user's screen is left alone.
+bool standard_error_is_the_terminal() {
+  const pid_t session = ::tcgetsid(STDERR_FILENO);
+  return session >= 0 && session == ::getsid(0);
+}
+
 std::unique_ptr<HostScreen> make_screen() {
-  int fd;
-  do {
-    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return std::make_unique<TerminalScreen>(UniqueFd(fd));
+  if (standard_error_is_the_terminal()) {
+    int fd;
+    do {
+      fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return std::make_unique<TerminalScreen>(UniqueFd(fd));
+  }
   return std::make_unique<TeletypeScreen>(STDERR_FILENO);
 }
 

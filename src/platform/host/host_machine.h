@@ -5,13 +5,15 @@
 #include "platform/host/host_dos_files.h"
 #include "platform/host/host_dos_process.h"
 #include "platform/host/host_machine_hardware.h"
+#include "platform/host/standard_descriptors.h"
 #include "platform/machine.h"
 
 namespace uncool::host {
 
-// The whole machine on Linux, made from the process's arguments and environment. The screen is
-// the controlling terminal when /dev/tty opens, else a teletype on standard error. Whatever it
-// changed of the terminal is given back when it is destroyed, however the program ended.
+// The whole machine on Linux, made from the process's arguments and environment. Descriptors 0, 1
+// and 2 are made sure of first. The screen is the controlling terminal when /dev/tty opens and
+// standard error is that same terminal, else a teletype on standard error. Whatever it changed of
+// the terminal is given back when it is destroyed, however the program ended.
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -22,6 +24,7 @@ class HostMachine {
   const HostDosProcess& process() const { return process_; }
 
  private:
+  StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
   HostMachineHardware hardware_;
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;
