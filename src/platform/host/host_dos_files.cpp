@@ -47,7 +47,11 @@ ParentDirectory parent_directory_of(const std::string& path) {
                                                                      : ParentDirectory::kMissing;
 }
 
-bool is_seekable(int fd) { return !(::lseek(fd, 0, SEEK_CUR) < 0 && errno == ESPIPE); }
+// A pipe cannot be positioned at all; a file under /proc reads but cannot be positioned at its
+// end. Either way its length is only known once it has been read.
+bool can_tell_its_size(int fd) {
+  return ::lseek(fd, 0, SEEK_END) >= 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+}
 
 }  // namespace
 
@@ -77,9 +81,13 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
   }
 
   OpenFile file{std::move(fd), info.st_dev, info.st_ino, transfer};
-  if (access == platform::DosAccess::kRead && !is_seekable(file.fd.get())) {
-    SeekableCopy copy = copy_into_unnamed_file(file.fd.get());
+  if (access == platform::DosAccess::kRead && !can_tell_its_size(file.fd.get())) {
+    SeekableCopy copy = copy_into_unnamed_file(file.fd.get(), kLargestPosition);
     if (!copy.fd.valid()) {
+      // A stream longer than a position can say ends as a file of that length does.
+      if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
+        return DosResult<DosHandle>::failure(kDosGeneralFailure);
+      }
       // No room to hold the stream is a shortage of memory to the program, not a full disk.
       if (copy.failed_side == Transfer::kWriting &&
           (copy.error_number == ENOSPC || copy.error_number == EDQUOT)) {
@@ -164,7 +172,10 @@ DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const u
     do {
       result = ::ftruncate(fd, position);
     } while (result != 0 && errno == EINTR);
-    if (result != 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
+    if (result != 0) {
+      return fail<uint16_t>(map_host_error_at_closing(errno, Transfer::kWriting),
+                            Transfer::kWriting);
+    }
     return DosResult<uint16_t>::success(0);
   }
 
@@ -187,7 +198,9 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   const int fd = node->second.fd.release();
   files_.erase(node);
   // The descriptor is gone even when close reports an interruption, so that is no failure.
-  if (::close(fd) != 0 && errno != EINTR) return fail_with_errno<Nothing>(errno, transfer);
+  if (::close(fd) != 0 && errno != EINTR) {
+    return fail<Nothing>(map_host_error_at_closing(errno, transfer), transfer);
+  }
   return DosResult<Nothing>::success(Nothing{});
 }
 

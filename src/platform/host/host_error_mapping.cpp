@@ -53,4 +53,9 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
   }
 }
 
+HostFailure map_host_error_at_closing(int error_number, Transfer transfer) {
+  if (error_number == ENOSPC || error_number == EDQUOT) return dos_error(kDosDiskFull);
+  return map_host_error(error_number, transfer, ParentDirectory::kExists);
+}
+
 }  // namespace uncool::host

@@ -28,6 +28,7 @@ struct HostFailure {
 
 // DOS codes the host gives that the shared list does not name.
 inline constexpr uint8_t kDosGeneralFailure = 31;  // any errno without a meaning of its own
+inline constexpr uint8_t kDosDiskFull = 39;        // no room left to keep what was written
 
 // Hardware error codes, as the critical-error interrupt receives them in the low byte of DI.
 namespace hardware_code {
@@ -39,5 +40,10 @@ inline constexpr uint8_t kReadFault = 11;
 
 // Maps the errno of a failed host call to what the DOS file services report for it.
 HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent);
+
+// The same for the cut and the close at the end of a file. There no byte count can tell of a full
+// disk or quota (as network file systems and quotas report them at closing), so they fail with
+// the code of a full disk, which is no access denial.
+HostFailure map_host_error_at_closing(int error_number, Transfer transfer);
 
 }  // namespace uncool::host

@@ -1,54 +1,27 @@
 #include "platform/host/seekable_copy.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/host/fd_transfer.h"
+#include "platform/host/temporary_file.h"
 
 namespace uncool::host {
 
-namespace {
-
-// An unnamed file in the temporary directory; where the file system cannot make one, a named
-// temporary file that is unlinked at once.
-UniqueFd open_unnamed_file(int& error_number) {
-  const char* directory = std::getenv("TMPDIR");
-  if (directory == nullptr || *directory == '\0') directory = "/tmp";
-  int fd;
-  do {
-    fd = ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return UniqueFd(fd);
-
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) {
-    error_number = errno;
-    return UniqueFd();
-  }
-  fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
-  error_number = errno;
-  std::fclose(file);
-  return UniqueFd(fd);
-}
-
-}  // namespace
-
-SeekableCopy copy_into_unnamed_file(int stream_fd) {
+SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes) {
   SeekableCopy copy;
-  int error_number = 0;
-  UniqueFd target = open_unnamed_file(error_number);
+  TemporaryFile temporary = open_temporary_file(temporary_directory());
+  UniqueFd target = std::move(temporary.fd);
   if (!target.valid()) {
-    copy.error_number = error_number;
+    copy.error_number = temporary.error_number;
     copy.failed_side = Transfer::kWriting;
     return copy;
   }
   std::array<uint8_t, 65536> chunk;
+  uint64_t copied = 0;
   for (;;) {
     const TransferOutcome got = read_fully(stream_fd, chunk);
     if (got.error_number != 0) {
@@ -57,6 +30,13 @@ SeekableCopy copy_into_unnamed_file(int stream_fd) {
       return copy;
     }
     if (got.bytes == 0) break;
+    // An endless stream stops here, not when the temporary directory is full.
+    copied += got.bytes;
+    if (copied > largest_bytes) {
+      copy.error_number = EFBIG;
+      copy.failed_side = Transfer::kReading;
+      return copy;
+    }
     const TransferOutcome put = write_fully(target.get(), std::span(chunk.data(), got.bytes));
     if (put.bytes < got.bytes) {
       copy.error_number = put.error_number != 0 ? put.error_number : ENOSPC;

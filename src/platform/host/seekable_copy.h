@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/host_error_mapping.h"
 #include "platform/host/unique_fd.h"
 
@@ -12,8 +14,10 @@ struct SeekableCopy {
   Transfer failed_side = Transfer::kReading;  // kReading: the stream; kWriting: the copy
 };
 
-// Reads the stream to its end into an unnamed temporary file and gives that file positioned at
-// its start, so a pipe, a FIFO or a terminal can be measured and read like a disk file.
-SeekableCopy copy_into_unnamed_file(int stream_fd);
+// Reads the stream to its end into a temporary file in the temporary directory and gives that
+// file positioned at its start, so a pipe, a FIFO or a terminal can be measured and read like a
+// disk file. A stream longer than `largest_bytes` fails on the reading side with EFBIG as soon as
+// it passes them; whatever fails, nothing of the copy is left behind.
+SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes);
 
 }  // namespace uncool::host

@@ -179,6 +179,25 @@ TEST_F(HostDosFilesTest, APipeIsReadInFullLikeADiskFile) {
   EXPECT_EQ(read_back, content);
 }
 
+// Files under /proc read but cannot be positioned at their end: they are read in full like a
+// pipe, so their length is known and every byte is there.
+TEST_F(HostDosFilesTest, AFileThatCannotTellItsSizeIsReadLikeAPipe) {
+  const std::string expected = read_file("/proc/version");
+  ASSERT_FALSE(expected.empty());
+  const DosHandle handle = open_existing("\\PROC\\VERSION");
+  EXPECT_EQ(files_.move_file_pointer(handle, 0, SeekMethod::kFromEnd).value, expected.size());
+  EXPECT_EQ(files_.move_file_pointer(handle, 0, SeekMethod::kFromStart).value, 0u);
+  std::string read_back;
+  for (;;) {
+    std::array<uint8_t, 128> block{};
+    auto got = files_.read_file(handle, block);
+    ASSERT_FALSE(got.failed);
+    if (got.value == 0) break;
+    read_back.append(block.begin(), block.begin() + got.value);
+  }
+  EXPECT_EQ(read_back, expected);
+}
+
 // Positions are 32-bit: a file of 4 GiB or more cannot be measured.
 TEST_F(HostDosFilesTest, APositionBeyondThirtyTwoBitsFails) {
   {

@@ -50,5 +50,25 @@ TEST(HostErrorMappingTest, EveryErrnoReachesItsDosAnswer) {
   }
 }
 
+// At the cut and the close a full disk cannot show as fewer bytes taken: it is a failure of its
+// own, not access denied; everything else maps as anywhere.
+TEST(HostErrorMappingTest, AFullDiskAtClosingIsReportedAsOne) {
+  struct Case {
+    const char* name;
+    int error_number;
+    HostFailure expected;
+  };
+  const Case cases[] = {
+      {"disk full", ENOSPC, {Kind::kDosError, kDosDiskFull}},
+      {"quota reached", EDQUOT, {Kind::kDosError, kDosDiskFull}},
+      {"input fault", EIO, {Kind::kHardwareError, 10}},
+      {"permission", EACCES, {Kind::kDosError, 5}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(map_host_error_at_closing(c.error_number, Transfer::kWriting), c.expected)
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace uncool::host
