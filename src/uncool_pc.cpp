@@ -13,6 +13,7 @@
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
 #include "platform/sim/machine_halt.h"
+#include "platform/sim/program_inspection.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/transcript.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   nlohmann::json transcript;
   std::optional<std::string> waiting;
   try {
-    const int status = uncool::run_program(sim.machine(), uncool::conversion_pass);
+    const int status = uncool::sim::run_and_inspect(sim, uncool::conversion_pass);
     transcript = uncool::sim::make_transcript(sim, status);
   } catch (const uncool::sim::MachineHalted& halted) {
     transcript = uncool::sim::make_halted_transcript(sim, halted);

@@ -1,22 +1,45 @@
 #pragma once
 
-#include <cstdint>
-
 #include "frame/run_time.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool {
 
-// The frame's handler for a processor or coprocessor fault vector. The conversion does no
-// arithmetic that can fault, so for now each hands the event on to the handler it replaced.
-class FaultHandler final : public platform::InterruptHandler {
+// The processor's division fault (vector 00h). It can only arise in the program's own code: the
+// frame's arithmetic never divides by a value that could fault. Raises run-time error 11.
+class DivideErrorHandler final : public platform::InterruptHandler {
  public:
-  FaultHandler(RunTime& run_time, uint8_t vector) : run_time_(run_time), vector_(vector) {}
+  explicit DivideErrorHandler(RunTime& run_time) : run_time_(run_time) {}
   void on_interrupt(platform::InterruptRegisters& registers) override;
 
  private:
   RunTime& run_time_;
-  uint8_t vector_;
 };
+
+// The processor's overflow trap (vector 04h). Raises run-time error 6.
+class OverflowTrapHandler final : public platform::InterruptHandler {
+ public:
+  explicit OverflowTrapHandler(RunTime& run_time) : run_time_(run_time) {}
+  void on_interrupt(platform::InterruptRegisters& registers) override;
+
+ private:
+  RunTime& run_time_;
+};
+
+// The non-maskable interrupt (vector 02h). A coprocessor exception is read from the status word,
+// cleared and recorded, to be raised at the pass's next call (`enter_call`); any other cause goes
+// on to the handler that stood in the vector before.
+class NonMaskableHandler final : public platform::InterruptHandler {
+ public:
+  explicit NonMaskableHandler(RunTime& run_time) : run_time_(run_time) {}
+  void on_interrupt(platform::InterruptRegisters& registers) override;
+
+ private:
+  RunTime& run_time_;
+};
+
+// The pass names each call before making it. A coprocessor exception signalled since the
+// previous call began is raised here first, so its report names the call it arrived in.
+void enter_call(RunTime& run_time, int16_t location);
 
 }  // namespace uncool

@@ -53,20 +53,9 @@ int refuse_start(RunTime& run_time, std::string_view message) {
   return kStartUpFailedStatus;
 }
 
-}  // namespace
-
-int run_program(platform::Machine& machine, ProgramMain main_line) {
-  RunTime run_time(machine);
-  KeyboardWatcher keyboard_watcher(run_time);
-  FaultHandler divide_error(run_time, vector::kDivideError);
-  FaultHandler non_maskable(run_time, vector::kNonMaskable);
-  FaultHandler overflow(run_time, vector::kOverflow);
-  run_time.handlers.set(vector::kDivideError, &divide_error);
-  run_time.handlers.set(vector::kNonMaskable, &non_maskable);
-  run_time.handlers.set(vector::kOverflow, &overflow);
-  run_time.handlers.set(vector::kKeyboard, &keyboard_watcher);
-  run_time.handlers.set(vector::kCriticalError, &run_time.hardware_errors);
-
+// Start-up, the main line and the end, on the run's state; gives the exit status.
+int run(RunTime& run_time, ProgramMain main_line) {
+  platform::Machine& machine = run_time.machine;
   detect_machine(run_time);
   detect_display(run_time);
   run_time.handlers.swap_handlers(machine.hardware);
@@ -95,6 +84,31 @@ int run_program(platform::Machine& machine, ProgramMain main_line) {
   } catch (const ProgramEnded& ended) {
     return ended.exit_status();
   }
+}
+
+}  // namespace
+
+int run_program(platform::Machine& machine, ProgramMain main_line, const RunEndObserver& at_end) {
+  RunTime run_time(machine);
+  KeyboardWatcher keyboard_watcher(run_time);
+  DivideErrorHandler divide_error(run_time);
+  NonMaskableHandler non_maskable(run_time);
+  OverflowTrapHandler overflow(run_time);
+  run_time.handlers.set(vector::kDivideError, &divide_error);
+  run_time.handlers.set(vector::kNonMaskable, &non_maskable);
+  run_time.handlers.set(vector::kOverflow, &overflow);
+  run_time.handlers.set(vector::kKeyboard, &keyboard_watcher);
+  run_time.handlers.set(vector::kCriticalError, &run_time.hardware_errors);
+
+  // The observer sees the state however the run ends, also when the machine stops it.
+  struct AtEnd {
+    const RunEndObserver& observer;
+    const RunTime& state;
+    ~AtEnd() {
+      if (observer) observer(state);
+    }
+  } at_end_guard{at_end, run_time};
+  return run(run_time, main_line);
 }
 
 }  // namespace uncool

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "files/file_context.h"
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
+#include "frame/fault_kind.h"
 #include "frame/handler_table.h"
 #include "frame/machine_profile.h"
 #include "frame/screen_state.h"
@@ -36,6 +38,11 @@ struct RunTime {
   int16_t program_location = 0;
   // Set at interrupt time by the keyboard watcher, cleared by check_break and by start-up.
   volatile uint8_t break_pending = 0;
+  // A coprocessor exception's run-time error number, recorded at interrupt time and raised when
+  // the pass enters its next call; 0 for none.
+  volatile int16_t pending_coprocessor_error = 0;
+  // The kind of the last fault that the frame's handlers took.
+  std::optional<FaultKind> last_fault;
   // The timer tick's handler at start-up, given back at the end.
   platform::InterruptHandler* start_timer_tick = nullptr;
   // I/O addresses of the first two serial ports, from the BIOS data area.

@@ -16,6 +16,8 @@ inline constexpr uint8_t kRightShift = 0x01;
 inline constexpr uint8_t kLeftShift = 0x02;
 inline constexpr uint8_t kCtrl = 0x04;
 inline constexpr uint8_t kAlt = 0x08;
+inline constexpr uint8_t kNumLock = 0x20;
+inline constexpr uint8_t kCapsLock = 0x40;
 }  // namespace shift_flag
 
 // The BIOS keyboard service and the keyboard hardware that the keyboard watcher reads. Abstract so

@@ -11,6 +11,14 @@ inline constexpr uint8_t kTimerSquareWave = 3;
 // A divisor of 65,536 is written to the timer as 0.
 inline constexpr uint32_t kStandardTickDivisor = 65536;
 
+// The kind of instruction a coprocessor exception arose in, as the coprocessor's saved environment
+// tells by its opcode: it decides what an invalid operation means.
+enum class CoprocessorInstruction : uint8_t {
+  kIntegerStore,  // a store into an integer (FIST, FISTP)
+  kDivision,      // FDIV and its forms
+  kOther,
+};
+
 // Points of the program's run at which a simulated machine lets scheduled events happen (keys
 // pressed, faults signalled). The real machine has no use for them.
 enum class ProgramPoint : uint8_t {
@@ -43,6 +51,10 @@ class MachineHardware {
   virtual void coprocessor_initialise() = 0;
   virtual uint16_t coprocessor_store_status_word(uint16_t word_before) = 0;
   virtual void coprocessor_load_control_word(uint16_t control_word) = 0;
+  // FNSTENV: the instruction in which the coprocessor's pending exception arose.
+  virtual CoprocessorInstruction coprocessor_exception_instruction() = 0;
+  // FNCLEX: the exception bits and the summary bit of the status word cleared.
+  virtual void coprocessor_clear_exceptions() = 0;
 
   // Port 61h: speaker gate and data bits cleared.
   virtual void speaker_off() = 0;

@@ -124,7 +124,7 @@ TEST(StartUp, PreparesTheMachineAndPutsItBack) {
   EXPECT_EQ(t.at("speaker_off"), true);
   EXPECT_EQ(t.at("timer"), (nlohmann::json{{"divisor", 65536}, {"mode", 3}}));
   EXPECT_EQ(t.at("vectors_restored"), true);
-  EXPECT_EQ(t.at("break_pending"), false);
+  EXPECT_EQ(t.at("program").at("break_pending"), false);
 }
 
 TEST(StartUp, TakesTheTableNameFromTheCommandTail) {

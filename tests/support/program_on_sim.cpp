@@ -3,6 +3,7 @@
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
 #include "platform/sim/byte_string.h"
+#include "platform/sim/program_inspection.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/sim/transcript.h"
 
@@ -19,7 +20,7 @@ std::string bytes_of(const nlohmann::json& text) {
 SimRun run_on_sim(const sim::Scenario& scenario) {
   sim::SimMachine machine(scenario);
   SimRun run;
-  run.exit_status = run_program(machine.machine(), conversion_pass);
+  run.exit_status = sim::run_and_inspect(machine, conversion_pass);
   run.transcript = sim::make_transcript(machine, run.exit_status);
   return run;
 }

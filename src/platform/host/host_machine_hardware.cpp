@@ -29,6 +29,12 @@ void HostMachineHardware::coprocessor_load_control_word(uint16_t control_word) {
   control_word_ = control_word;
 }
 
+platform::CoprocessorInstruction HostMachineHardware::coprocessor_exception_instruction() {
+  return platform::CoprocessorInstruction::kOther;
+}
+
+void HostMachineHardware::coprocessor_clear_exceptions() {}
+
 void HostMachineHardware::speaker_off() { ++speaker_off_count_; }
 
 void HostMachineHardware::program_timer_channel0(uint8_t mode, uint32_t divisor) {

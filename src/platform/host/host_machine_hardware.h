@@ -26,6 +26,9 @@ class HostMachineHardware final : public platform::MachineHardware {
   // The status word of an initialised coprocessor: 0.
   uint16_t coprocessor_store_status_word(uint16_t word_before) override;
   void coprocessor_load_control_word(uint16_t control_word) override;
+  // The host's coprocessor never signals an exception.
+  platform::CoprocessorInstruction coprocessor_exception_instruction() override;
+  void coprocessor_clear_exceptions() override;
   void speaker_off() override;
   void program_timer_channel0(uint8_t mode, uint32_t divisor) override;
   void end_of_interrupt() override;

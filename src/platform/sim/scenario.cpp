@@ -255,7 +255,7 @@ Fault parse_fault(const Field& field) {
 }
 
 KeyPress parse_key(const Field& field) {
-  field.expect_object({"at", "scan", "ctrl", "shift", "alt", "ascii"});
+  field.expect_object({"at", "scan", "ctrl", "shift", "alt", "ascii", "caps_lock", "num_lock"});
   if (!field.has("at")) field.fail("needs 'at'");
   if (!field.has("scan")) field.fail("needs 'scan'");
   KeyPress key;
@@ -266,6 +266,8 @@ KeyPress parse_key(const Field& field) {
   if (field.has("shift")) key.shift = field.member("shift").boolean();
   if (field.has("alt")) key.alt = field.member("alt").boolean();
   if (field.has("ascii")) key.ascii = field.member("ascii").byte_value();
+  if (field.has("caps_lock")) key.caps_lock = field.member("caps_lock").boolean();
+  if (field.has("num_lock")) key.num_lock = field.member("num_lock").boolean();
   return key;
 }
 

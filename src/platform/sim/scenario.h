@@ -73,6 +73,8 @@ struct KeyPress {
   bool shift = false;
   bool alt = false;
   uint8_t ascii = 0;  // the character code the BIOS stores with the scan code
+  bool caps_lock = false;  // lock states, held in the shift flags with the keys
+  bool num_lock = false;
 };
 
 struct SerialArrival {

@@ -17,6 +17,8 @@ constexpr uint8_t kCriticalAnswerFail = 3;
 constexpr uint16_t kCom1Address = 0x3F8;
 constexpr uint16_t kCom2Address = 0x2F8;
 constexpr uint16_t kInitialControlWord = 0x037F;  // what initialising the coprocessor sets
+// FNCLEX clears the busy bit, the summary bit, the stack-fault bit and the six exception bits.
+constexpr uint16_t kExceptionsKept = 0x7F00;
 
 constexpr uint16_t kEquipmentDiskette = 0x0001;
 constexpr uint16_t kEquipmentCoprocessor = 0x0002;
@@ -151,6 +153,22 @@ void SimHardware::coprocessor_load_control_word(uint16_t control_word) {
   if (scenario_.fpu) control_word_ = control_word;
 }
 
+platform::CoprocessorInstruction SimHardware::coprocessor_exception_instruction() {
+  switch (last_nmi_.value_or(NmiKind::kNotFpu)) {
+    case NmiKind::kInvalidStore:
+      return platform::CoprocessorInstruction::kIntegerStore;
+    case NmiKind::kInvalidDivide:
+    case NmiKind::kZeroDivide:
+      return platform::CoprocessorInstruction::kDivision;
+    default:
+      return platform::CoprocessorInstruction::kOther;
+  }
+}
+
+void SimHardware::coprocessor_clear_exceptions() {
+  if (scenario_.fpu) status_word_ &= kExceptionsKept;
+}
+
 void SimHardware::speaker_off() {
   ++speaker_off_calls_;
   speaker_on_ = false;
@@ -231,7 +249,6 @@ void SimHardware::reached(platform::ProgramPoint point) {
       press_keys_at({EventPoint::Kind::kStartup, 0});
       break;
     case platform::ProgramPoint::kPassEntered:
-      keyboard_.pass_entered();
       press_keys_at({EventPoint::Kind::kPass, 0});
       break;
     case platform::ProgramPoint::kReadLineStarted: {

@@ -51,6 +51,10 @@ class SimHardware final : public platform::MachineHardware {
   void coprocessor_initialise() override;
   uint16_t coprocessor_store_status_word(uint16_t word_before) override;
   void coprocessor_load_control_word(uint16_t control_word) override;
+  // The instruction the latest non-maskable interrupt's kind stands for: a store for
+  // "invalid-store", a division for "invalid-divide" and "zero-divide".
+  platform::CoprocessorInstruction coprocessor_exception_instruction() override;
+  void coprocessor_clear_exceptions() override;
   void speaker_off() override;
   void program_timer_channel0(uint8_t mode, uint32_t divisor) override;
   void end_of_interrupt() override { ++end_of_interrupts_; }

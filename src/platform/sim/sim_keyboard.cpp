@@ -43,13 +43,14 @@ void SimKeyboard::serve(const KeyPress& key) {
   current_ascii_ = key.ascii;
   shift_flags_ = static_cast<uint8_t>((key.shift ? platform::shift_flag::kLeftShift : 0) |
                                       (key.ctrl ? platform::shift_flag::kCtrl : 0) |
-                                      (key.alt ? platform::shift_flag::kAlt : 0));
+                                      (key.alt ? platform::shift_flag::kAlt : 0) |
+                                      (key.caps_lock ? platform::shift_flag::kCapsLock : 0) |
+                                      (key.num_lock ? platform::shift_flag::kNumLock : 0));
   const int served_before = bios_served_;
   platform::InterruptRegisters registers;
   vectors_.raise(platform::vector::kKeyboard, registers);
   if (plain_break(key) && bios_served_ == served_before) {
     ++breaks_consumed_;
-    break_pending_ = true;
   }
 }
 
@@ -93,13 +94,11 @@ void SimKeyboard::wait() {
 }
 
 bool SimKeyboard::key_waiting() {
-  break_pending_ = false;  // the program checks its break before every keyboard test
   if (buffer_.empty()) wait();
   return !buffer_.empty();
 }
 
 platform::Keystroke SimKeyboard::read_key() {
-  break_pending_ = false;
   while (buffer_.empty()) wait();
   const platform::Keystroke key = buffer_.front();
   buffer_.pop_front();

@@ -33,8 +33,6 @@ class SimKeyboard final : public platform::BiosKeyboard {
   }
   void press(const KeyPress& key);
   void deliver_held();
-  // Start-up has just cleared the program's pending break.
-  void pass_entered() { break_pending_ = false; }
 
   bool key_waiting() override;
   platform::Keystroke read_key() override;
@@ -48,10 +46,6 @@ class SimKeyboard final : public platform::BiosKeyboard {
   bool bios_break() const { return bios_break_; }
   // Plain Ctrl+Break events that never reached the BIOS's handler: the program consumed them.
   int breaks_consumed() const { return breaks_consumed_; }
-  // The program's pending break as far as the machine can tell: a plain Ctrl+Break was
-  // consumed, and neither start-up's clearing nor a keyboard test or read (each of which the
-  // program precedes with its break check) came after it.
-  bool break_pending() const { return break_pending_; }
   size_t keys_waiting() const { return buffer_.size(); }
   int acknowledgements() const { return acknowledgements_; }
   int waits() const { return waits_; }
@@ -85,7 +79,6 @@ class SimKeyboard final : public platform::BiosKeyboard {
   int bios_served_ = 0;
   bool bios_break_ = false;
   int breaks_consumed_ = 0;
-  bool break_pending_ = false;
   int acknowledgements_ = 0;
   WaitLimit& wait_limit_;
   int waits_ = 0;

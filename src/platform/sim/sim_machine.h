@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/sim/dos_call_log.h"
 #include "platform/sim/machine_halt.h"
+#include "platform/sim/program_state.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_disk.h"
 #include "platform/sim/sim_dos_files.h"
@@ -43,6 +44,10 @@ class SimMachine {
   // Serial port 0 or 1; null where the scenario has none.
   const SimUart* uart(int index) const { return uarts_[static_cast<size_t>(index)].get(); }
 
+  // The program's own state, as read at the end of the run; none when nobody read it.
+  void record_program_state(ProgramState state) { program_state_ = std::move(state); }
+  const std::optional<ProgramState>& program_state() const { return program_state_; }
+
  private:
   Scenario scenario_;
   // The machine's "waits for ever" limit, shared by every part the program can poll.
@@ -57,6 +62,7 @@ class SimMachine {
   SimDosProcess process_;
   std::array<std::unique_ptr<SimUart>, 2> uarts_;
   platform::Machine machine_;
+  std::optional<ProgramState> program_state_;
 };
 
 }  // namespace uncool::sim

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint16_t kMonochromeStatusPort = 0x3BA;
 constexpr uint16_t kColourStatusPort = 0x3DA;
+constexpr uint8_t kHorizontalRetraceBit = 0x01;
 constexpr uint8_t kNoClearBit = 0x80;  // set-mode on enhanced adapters and later: keep memory
 constexpr uint8_t kDisplayCombinationSupported = 0x1A;
 
@@ -153,6 +154,8 @@ platform::DisplayCombinationAnswer SimVideo::display_combination() {
 
 void SimVideo::write_cell(uint8_t page, uint8_t row, uint8_t column, uint8_t character,
                           uint8_t attribute) {
+  if (retrace_start_seen_) ++retrace_waits_;
+  retrace_bit_seen_clear_ = retrace_start_seen_ = false;
   if (row >= kRows || column >= columns()) return;
   cell_at(page % kPages, row, column) = Cell{character, attribute};
 }
@@ -187,6 +190,10 @@ uint8_t SimVideo::status_register_value(uint16_t port) {
       value = static_cast<uint8_t>(value | ((status_reads_ & 1) << 7));  // vertical sync
     }
     if (adapter_ == DisplayAdapter::kInColor) value |= 0x50;  // card id 101 in bits 6 to 4
+  } else if (value & kHorizontalRetraceBit) {
+    retrace_start_seen_ = retrace_start_seen_ || retrace_bit_seen_clear_;
+  } else {
+    retrace_bit_seen_clear_ = true;
   }
   return value;
 }

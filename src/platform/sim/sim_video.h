@@ -57,6 +57,9 @@ class SimVideo final : public platform::BiosVideo {
   const std::vector<uint8_t>& mode_sets() const { return mode_sets_; }
   const std::vector<platform::Palette>& palette_loads() const { return palette_loads_; }
   int status_reads() const { return status_reads_; }
+  // Cell writes that waited for a horizontal retrace: since the write before, the colour status
+  // register was seen with its retrace bit clear and then set.
+  int retrace_waits() const { return retrace_waits_; }
   // Whether the adapter drives a monochrome display.
   bool monochrome_display() const;
 
@@ -84,6 +87,9 @@ class SimVideo final : public platform::BiosVideo {
   int status_reads_ = 0;
   // The latest value read at 3BAh, at 3DAh and at any other port; -1 before the first read.
   std::array<int, 3> last_status_{-1, -1, -1};
+  bool retrace_bit_seen_clear_ = false;
+  bool retrace_start_seen_ = false;
+  int retrace_waits_ = 0;
 };
 
 }  // namespace uncool::sim

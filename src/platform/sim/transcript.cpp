@@ -53,6 +53,20 @@ json serial_port(const SimUart* uart) {
   };
 }
 
+// What the program's own state showed at the end; null when it was not read.
+json program_object(const std::optional<ProgramState>& state) {
+  if (!state) return nullptr;
+  json program = {
+      {"break_pending", state->break_pending},
+      {"display_flags", state->display_flags},
+      {"snow_avoidance", state->snow_avoidance},
+      {"program_location", state->program_location},
+      {"fault", nullptr},
+  };
+  if (state->fault) program["fault"] = *state->fault;
+  return program;
+}
+
 }  // namespace
 
 json make_transcript(const SimMachine& sim, int exit_status) {
@@ -90,6 +104,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   json palettes = json::array();
   for (const auto& palette : video.palette_loads()) palettes.push_back(palette);
   t["palette_loads"] = palettes;
+  t["retrace_waits"] = video.retrace_waits();
 
   json files = json::object();
   for (const auto& [name, content] : sim.disk().files()) {
@@ -126,7 +141,6 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["vector_calls"] = sim.dos_calls().vector_services();
   t["memory_block"] = process.block_paragraphs();
 
-  t["break_pending"] = keyboard.break_pending();
   t["bios_break"] = keyboard.bios_break();
   t["breaks_consumed"] = keyboard.breaks_consumed();
   t["keys_waiting"] = keyboard.keys_waiting();
@@ -136,6 +150,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["com1"] = serial_port(sim.uart(0));
   t["com2"] = serial_port(sim.uart(1));
   t["ticks"] = hardware.ticks();
+  t["program"] = program_object(sim.program_state());
   t["waiting"] = nullptr;
   return t;
 }

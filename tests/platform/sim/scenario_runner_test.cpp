@@ -2,7 +2,8 @@
 // that the scenario's sibling *.expect.json names with the transcript's field of that name. A
 // *.table.json holds related cases as one table: a base scenario and base expectations, and rows
 // that each patch the scenario (a JSON merge patch) and add or replace expected fields. An expected
-// field "name[i]" is element i of the transcript's array "name".
+// field "name[i]" is element i of the transcript's array "name", and "name.part" the field "part"
+// of the transcript's object "name".
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,8 +75,14 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-// The transcript's field of that name, or element i of its array for "name[i]"; null if none.
+// The transcript's field of that name, element i of its array for "name[i]", or the field "part"
+// of its object for "name.part"; null if none.
 const json* field_of(const json& transcript, const std::string& field) {
+  if (const size_t dot = field.find('.'); dot != std::string::npos) {
+    const std::string name = field.substr(0, dot);
+    if (!transcript.contains(name) || !transcript[name].is_object()) return nullptr;
+    return field_of(transcript[name], field.substr(dot + 1));
+  }
   const size_t open = field.find('[');
   if (open == std::string::npos || !field.ends_with(']')) {
     return transcript.contains(field) ? &transcript[field] : nullptr;

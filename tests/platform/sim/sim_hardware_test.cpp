@@ -153,7 +153,7 @@ TEST(SimHardware, CtrlBreakSwallowedOrHandedOn) {
     bool watcher;
     bool shift;
     bool bios_break;
-    bool pending;
+    bool consumed;
   };
   const Case cases[] = {
       {"no watcher: the BIOS sees it", false, false, true, false},
@@ -169,10 +169,8 @@ TEST(SimHardware, CtrlBreakSwallowedOrHandedOn) {
     if (c.watcher) vectors.set(0x09, &watcher);
     sim.machine().hardware.reached(ProgramPoint::kReadLineEnded);
     EXPECT_EQ(sim.keyboard().bios_break(), c.bios_break) << c.name;
-    EXPECT_EQ(sim.keyboard().break_pending(), c.pending) << c.name;
-    EXPECT_EQ(sim.keyboard().acknowledgements(), c.pending ? 1 : 0) << c.name;
-    sim.machine().keyboard.key_waiting();
-    EXPECT_FALSE(sim.keyboard().break_pending()) << c.name << ": a keyboard test follows a check";
+    EXPECT_EQ(sim.keyboard().breaks_consumed(), c.consumed ? 1 : 0) << c.name;
+    EXPECT_EQ(sim.keyboard().acknowledgements(), c.consumed ? 1 : 0) << c.name;
   }
 }
 
