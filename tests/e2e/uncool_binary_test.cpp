@@ -203,6 +203,12 @@ std::optional<ProgramRun> run_on_terminal(const std::string& directory,
   return run;
 }
 
+std::string repeated(std::string_view text, size_t times) {
+  std::string all;
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 struct Case {
   const char* name;
   std::function<void()> setup;  // run in the fresh directory
@@ -261,6 +267,17 @@ const std::vector<Case>& cases() {
        61,
        "Error 61  at pgm-ctr: 182 ",
        {}},
+      {"lines written before a run-time error stay",
+       // The piece of 255 ends with the third block; the next block holds only the end mark.
+       [] {
+         write_file("table.ltr",
+                    repeated("ab\r\n", 32) + "\r" + std::string(255, 'q') + "\x1a");
+       },
+       {"table.ltr"},
+       std::nullopt,
+       62,
+       "Error 62  at pgm-ctr: 85 ",
+       {{"uncool.ltr", repeated("ba\r\n", 32)}}},
       {"a name given in another case",
        [] { write_file("table.ltr", "ab\r\n"); },
        {"TABLE.LTR"},
@@ -377,6 +394,23 @@ TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBa
     }
     check_files(c, directory);
   }
+}
+
+// A disk that fills up: the write of the text that does not fit stops the program, and every
+// line written before it is in the file, up to the last byte the disk had room for.
+TEST(UncoolBinaryTest, OnAFullDiskEveryLineThatFitIsInTheFile) {
+  host::testing::SmallFileSystem disk(16 * 1024);
+  if (!disk.made()) GTEST_SKIP() << "no file system can be mounted here";
+  TemporaryDirectory tables;
+  ASSERT_TRUE(tables.made());
+  write_file(tables / "table.ltr", repeated("ab\r\n", 10000));
+
+  const ProgramRun run = run_without_terminal(disk.path(), {tables / "table.ltr"}, std::nullopt);
+  EXPECT_EQ(run.status, 61);
+  EXPECT_EQ(run.standard_error, "Error 61  at pgm-ctr: 182 \n");
+  const std::string written = read_file(disk / "uncool.ltr");
+  EXPECT_EQ(written, repeated("ba\r\n", written.size() / 4));
+  EXPECT_EQ(written.size(), 16u * 1024) << "the file holds all the disk had room for";
 }
 
 TEST(UncoolBinaryTest, RunOnItsOwnOutputItGivesThePairsBack) {

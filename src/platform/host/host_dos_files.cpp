@@ -80,9 +80,9 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
   }
 
-  OpenFile file{std::move(fd), info.st_dev, info.st_ino, transfer};
-  if (access == platform::DosAccess::kRead && !can_tell_its_size(file.fd.get())) {
-    SeekableCopy copy = copy_into_unnamed_file(file.fd.get(), kLargestPosition);
+  bool regular = S_ISREG(info.st_mode);
+  if (access == platform::DosAccess::kRead && !can_tell_its_size(fd.get())) {
+    SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition);
     if (!copy.fd.valid()) {
       // A stream longer than a position can say ends as a file of that length does.
       if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
@@ -95,9 +95,10 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
       }
       return fail_with_errno<DosHandle>(copy.error_number, copy.failed_side);
     }
-    file.fd = std::move(copy.fd);
+    fd = std::move(copy.fd);
+    regular = true;
   }
-  return add(std::move(file));
+  return add(OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -119,7 +120,8 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
-  return add(OpenFile{std::move(fd), info.st_dev, info.st_ino, Transfer::kWriting});
+  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode)), info.st_dev,
+                      info.st_ino, Transfer::kWriting});
 }
 
 DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
@@ -141,7 +143,7 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
       whence = SEEK_END;
       break;
   }
-  const off_t position = ::lseek(file->fd.get(), host_offset, whence);
+  const off_t position = file->file.seek(host_offset, whence);
   if (position < 0) return fail_with_errno<uint32_t>(errno, Transfer::kReading);
   if (position > kLargestPosition) return DosResult<uint32_t>::failure(kDosGeneralFailure);
   return DosResult<uint32_t>::success(static_cast<uint32_t>(position));
@@ -151,7 +153,7 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
   OpenFile* file = find(handle);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   const TransferOutcome got =
-      read_fully(file->fd.get(), buffer.first(std::min(buffer.size(), kLargestTransfer)));
+      file->file.read(buffer.first(std::min(buffer.size(), kLargestTransfer)));
   if (got.error_number != 0) return fail_with_errno<uint16_t>(got.error_number, Transfer::kReading);
   return DosResult<uint16_t>::success(static_cast<uint16_t>(got.bytes));
 }
@@ -159,28 +161,18 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
 DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const uint8_t> bytes) {
   OpenFile* file = find(handle);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
-  const int fd = file->fd.get();
-
   if (bytes.empty()) {
     // Cuts the file at the current position; a device has nothing to cut.
-    struct stat info;
-    if (::fstat(fd, &info) != 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
-    if (!S_ISREG(info.st_mode)) return DosResult<uint16_t>::success(0);
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return fail_with_errno<uint16_t>(errno, Transfer::kWriting);
-    int result;
-    do {
-      result = ::ftruncate(fd, position);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-      return fail<uint16_t>(map_host_error_at_closing(errno, Transfer::kWriting),
+    // Gathered bytes go out first, so a full disk met here is one at closing.
+    if (const int error = file->file.cut_at_position()) {
+      return fail<uint16_t>(map_host_error_at_closing(error, Transfer::kWriting),
                             Transfer::kWriting);
     }
     return DosResult<uint16_t>::success(0);
   }
 
   const TransferOutcome put =
-      write_fully(fd, bytes.first(std::min(bytes.size(), kLargestTransfer)));
+      file->file.write(bytes.first(std::min(bytes.size(), kLargestTransfer)));
   if (put.error_number != 0) {
     const HostFailure failure =
         map_host_error(put.error_number, Transfer::kWriting, ParentDirectory::kExists);
@@ -195,12 +187,14 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   auto node = files_.find(handle);
   if (node == files_.end()) return DosResult<Nothing>::failure(platform::dos_error::kInvalidHandle);
   const Transfer transfer = node->second.close_transfer;
-  const int fd = node->second.fd.release();
+  // What is still gathered goes out first; the handle is gone whatever fails.
+  const int unsent = node->second.file.flush();
+  const int unclosed = node->second.file.close();
   files_.erase(node);
-  // The descriptor is gone even when close reports an interruption, so that is no failure.
-  if (::close(fd) != 0 && errno != EINTR) {
-    return fail<Nothing>(map_host_error_at_closing(errno, transfer), transfer);
+  if (unsent != 0) {
+    return fail<Nothing>(map_host_error_at_closing(unsent, Transfer::kWriting), Transfer::kWriting);
   }
+  if (unclosed != 0) return fail<Nothing>(map_host_error_at_closing(unclosed, transfer), transfer);
   return DosResult<Nothing>::success(Nothing{});
 }
 

@@ -8,15 +8,16 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/host/buffered_host_file.h"
 #include "platform/host/host_error_mapping.h"
-#include "platform/host/unique_fd.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {
 
 // The DOS file services on the host's file system. Handles are numbered from 5, as DOS numbers
-// them after its five standard ones, and each stands for a host descriptor. A hardware error is
-// delivered through vector 24h of the machine's vector table, and the call then fails (code 83).
+// them after its five standard ones, and each stands for a host descriptor, with the host's own
+// read-ahead and gathered writes below it (BufferedHostFile). A hardware error is delivered
+// through vector 24h of the machine's vector table, and the call then fails (code 83).
 class HostDosFiles final : public platform::DosFileServices {
  public:
   // The first handle a program gets.
@@ -36,14 +37,15 @@ class HostDosFiles final : public platform::DosFileServices {
                                                   platform::SeekMethod method) override;
   platform::DosResult<uint16_t> read_file(platform::DosHandle handle,
                                           std::span<uint8_t> buffer) override;
-  // A full disk or quota makes the write accept fewer bytes, reported as success.
+  // A full disk or quota makes the write accept fewer bytes, reported as success; it is found at
+  // the write that does not fit, even though accepted bytes may still be on their way.
   platform::DosResult<uint16_t> write_file(platform::DosHandle handle,
                                            std::span<const uint8_t> bytes) override;
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
  private:
   struct OpenFile {
-    UniqueFd fd;
+    BufferedHostFile file;
     dev_t device = 0;  // of the file named, not of a temporary copy
     ino_t inode = 0;
     Transfer close_transfer = Transfer::kReading;  // what a fault at closing counts as

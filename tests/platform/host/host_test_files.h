@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +60,60 @@ class WorkingDirectory {
 
  private:
   std::filesystem::path previous_;
+};
+
+// A small tmpfs of its own, for a disk that fills up. It is mounted in a mount namespace that
+// this process takes for itself (as root, or as root of a new user namespace where that is
+// allowed), so nothing outside sees it and it goes away with the process at the latest. Where no
+// file system can be mounted, made() is false and the test skips.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(size_t size_bytes) {
+    if (!directory_.made() || !enter_own_mount_namespace()) return;
+    const std::string options = "size=" + std::to_string(size_bytes) + ",mode=0777";
+    if (::mount("uncool-test", directory_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.c_str()) == 0) {
+      mounted_ = true;
+    }
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(directory_.path().c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool made() const { return mounted_; }
+  const std::string& path() const { return directory_.path(); }
+  std::string operator/(const std::string& name) const { return directory_ / name; }
+
+ private:
+  static bool write_text(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+  }
+
+  static bool enter_own_mount_namespace() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+      write_text("/proc/self/setgroups", "deny");
+      if (!write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) +
+                                                " 1") ||
+          !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) +
+                                                " 1")) {
+        return false;
+      }
+    }
+    // Mounts made from here on must not reach the namespace this process came from.
+    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }
+
+  TemporaryDirectory directory_;
+  bool mounted_ = false;
 };
 
 inline void write_file(const std::string& path, const std::string& content) {

@@ -1,0 +1,253 @@
+#include "platform/host/buffered_host_file.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace uncool::host {
+
+namespace {
+
+// Reservations shrink by halves down to this before only the bytes of the write are asked for.
+constexpr off_t kSmallestReserveAhead = 4096;
+
+// A write beyond the process's file size limit raises SIGXFSZ, so no gathered byte may lie
+// beyond it: room is never reserved past the limit, and a write that crosses it goes straight
+// to the host, which then answers for it.
+off_t file_size_limit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<off_t>(limit.rlim_cur);
+}
+
+int fallocate_retrying(int fd, int mode, off_t offset, off_t length) {
+  int result;
+  do {
+    result = ::fallocate(fd, mode, offset, length);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+BufferedHostFile::BufferedHostFile(UniqueFd fd, bool regular)
+    : fd_(std::move(fd)),
+      regular_(regular),
+      can_reserve_(regular),
+      size_limit_(regular ? file_size_limit() : 0) {}
+
+BufferedHostFile::BufferedHostFile(BufferedHostFile&& other) noexcept { *this = std::move(other); }
+
+BufferedHostFile& BufferedHostFile::operator=(BufferedHostFile&& other) noexcept {
+  if (this == &other) return *this;
+  flush();
+  release_reserved_room();
+  fd_ = std::move(other.fd_);
+  regular_ = other.regular_;
+  can_reserve_ = other.can_reserve_;
+  buffer_ = std::move(other.buffer_);
+  window_ = std::exchange(other.window_, Window::kNone);
+  window_begin_ = std::exchange(other.window_begin_, 0);
+  window_end_ = std::exchange(other.window_end_, 0);
+  host_position_ = other.host_position_;
+  reserved_begin_ = std::exchange(other.reserved_begin_, 0);
+  reserved_end_ = std::exchange(other.reserved_end_, 0);
+  reserved_highest_ = std::exchange(other.reserved_highest_, 0);
+  reserve_ahead_ = other.reserve_ahead_;
+  size_limit_ = other.size_limit_;
+  deferred_read_error_ = std::exchange(other.deferred_read_error_, 0);
+  return *this;
+}
+
+BufferedHostFile::~BufferedHostFile() {
+  flush();
+  release_reserved_room();
+}
+
+uint8_t* BufferedHostFile::buffer() {
+  // Taken at the first transfer, so that a file only opened and closed costs nothing.
+  if (!buffer_) buffer_.reset(new uint8_t[kBufferBytes]);
+  return buffer_.get();
+}
+
+TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
+  if (!regular_) return read_fully(fd_.get(), target);
+  TransferOutcome outcome;
+  if (const int error = flush()) {
+    outcome.error_number = error;
+    return outcome;
+  }
+  while (outcome.bytes < target.size()) {
+    if (window_ == Window::kReadAhead && window_begin_ < window_end_) {
+      const size_t count = std::min(window_end_ - window_begin_, target.size() - outcome.bytes);
+      std::memcpy(target.data() + outcome.bytes, buffer_.get() + window_begin_, count);
+      window_begin_ += count;
+      outcome.bytes += count;
+      continue;
+    }
+    window_ = Window::kNone;
+    if (deferred_read_error_ != 0) {
+      outcome.error_number = std::exchange(deferred_read_error_, 0);
+      return outcome;
+    }
+    const TransferOutcome got = read_fully(fd_.get(), std::span(buffer(), kBufferBytes));
+    host_position_ += static_cast<off_t>(got.bytes);
+    if (got.bytes == 0) {
+      outcome.error_number = got.error_number;
+      return outcome;  // the end of the file, or a failure before any byte
+    }
+    window_ = Window::kReadAhead;
+    window_begin_ = 0;
+    window_end_ = got.bytes;
+    deferred_read_error_ = got.error_number;
+  }
+  return outcome;
+}
+
+TransferOutcome BufferedHostFile::write(std::span<const uint8_t> bytes) {
+  TransferOutcome outcome;
+  if (bytes.empty()) return outcome;
+  if (const int error = drop_read_ahead()) {
+    outcome.error_number = error;
+    return outcome;
+  }
+  if (can_reserve_ && bytes.size() <= kBufferBytes) {
+    if (window_ == Window::kGathered && window_end_ + bytes.size() > kBufferBytes) {
+      if (const int error = flush()) {
+        outcome.error_number = error;
+        return outcome;
+      }
+    }
+    const size_t gathered = window_ == Window::kGathered ? window_end_ : 0;
+    const off_t begin = host_position_ + static_cast<off_t>(gathered);
+    const off_t end = begin + static_cast<off_t>(bytes.size());
+    if ((begin >= reserved_begin_ && end <= reserved_end_) || reserve(begin, end)) {
+      std::memcpy(buffer() + gathered, bytes.data(), bytes.size());
+      window_ = Window::kGathered;
+      window_end_ = gathered + bytes.size();
+      outcome.bytes = bytes.size();
+      return outcome;
+    }
+  }
+  // Straight to the host, after what is gathered: the host says how much it takes.
+  if (const int error = flush()) {
+    outcome.error_number = error;
+    return outcome;
+  }
+  outcome = write_fully(fd_.get(), bytes);
+  host_position_ += static_cast<off_t>(outcome.bytes);
+  return outcome;
+}
+
+int BufferedHostFile::flush() {
+  if (window_ != Window::kGathered) return 0;
+  const TransferOutcome put = write_fully(fd_.get(), std::span(buffer_.get(), window_end_));
+  host_position_ += static_cast<off_t>(put.bytes);
+  if (put.bytes < window_end_) {
+    std::memmove(buffer_.get(), buffer_.get() + put.bytes, window_end_ - put.bytes);
+    window_end_ -= put.bytes;
+    return put.error_number != 0 ? put.error_number : ENOSPC;
+  }
+  window_ = Window::kNone;
+  window_end_ = 0;
+  return 0;
+}
+
+int BufferedHostFile::drop_read_ahead() {
+  if (window_ != Window::kReadAhead) return 0;
+  const off_t ahead = static_cast<off_t>(window_end_ - window_begin_);
+  window_ = Window::kNone;
+  window_begin_ = window_end_ = 0;
+  deferred_read_error_ = 0;
+  if (ahead == 0) return 0;
+  const off_t position = ::lseek(fd_.get(), host_position_ - ahead, SEEK_SET);
+  if (position < 0) return errno;
+  host_position_ = position;
+  return 0;
+}
+
+off_t BufferedHostFile::seek(off_t offset, int whence) {
+  if (!regular_) return ::lseek(fd_.get(), offset, whence);
+  int error = flush();
+  if (error == 0) error = drop_read_ahead();
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  const off_t position = ::lseek(fd_.get(), offset, whence);
+  if (position >= 0) host_position_ = position;
+  return position;
+}
+
+int BufferedHostFile::cut_at_position() {
+  if (!regular_) return 0;
+  if (const int error = flush()) return error;
+  if (const int error = drop_read_ahead()) return error;
+  int result;
+  do {
+    result = ::ftruncate(fd_.get(), host_position_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return errno;
+  give_back_room_beyond(host_position_, Cut::kDone);
+  return 0;
+}
+
+int BufferedHostFile::close() {
+  release_reserved_room();
+  window_ = Window::kNone;  // what could not be sent is given up with the descriptor
+  const int fd = fd_.release();
+  // The descriptor is gone even when close reports an interruption, so that is no failure.
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+bool BufferedHostFile::reserve(off_t begin, off_t end) {
+  if (size_limit_ != 0 && end > size_limit_) return false;
+  // The reservation grows on from its end while the writes follow it; elsewhere it starts anew.
+  const off_t from = begin >= reserved_begin_ && begin <= reserved_end_ ? reserved_end_ : begin;
+  for (;;) {
+    off_t target = end + reserve_ahead_;
+    if (size_limit_ != 0) target = std::min(target, size_limit_);
+    const int error = fallocate_retrying(fd_.get(), FALLOC_FL_KEEP_SIZE, from, target - from);
+    if (error == 0) {
+      if (from == begin) reserved_begin_ = begin;
+      reserved_end_ = target;
+      reserved_highest_ = std::max(reserved_highest_, target);
+      return true;
+    }
+    // Short of room: ask for less ahead, down to the bytes of this write alone.
+    if ((error == ENOSPC || error == EDQUOT || error == EFBIG) && target > end) {
+      reserve_ahead_ = reserve_ahead_ / 2 >= kSmallestReserveAhead ? reserve_ahead_ / 2 : 0;
+      continue;
+    }
+    // A file system that cannot reserve room takes every write straight from here on.
+    if (error != ENOSPC && error != EDQUOT && error != EFBIG) can_reserve_ = false;
+    return false;
+  }
+}
+
+void BufferedHostFile::release_reserved_room() {
+  if (reserved_highest_ == 0 || !fd_.valid()) return;
+  struct stat info;
+  if (::fstat(fd_.get(), &info) != 0) return;
+  give_back_room_beyond(info.st_size, Cut::kNotYet);
+}
+
+void BufferedHostFile::give_back_room_beyond(off_t size, Cut cut) {
+  if (reserved_highest_ > size) {
+    // Some file systems give the room beyond the end back when it is punched out, others when
+    // the file is cut at its size; each costs nothing where it does not apply.
+    fallocate_retrying(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, size,
+                       reserved_highest_ - size);
+    if (cut == Cut::kNotYet) ::ftruncate(fd_.get(), size);
+  }
+  reserved_begin_ = reserved_end_ = reserved_highest_ = 0;
+}
+
+}  // namespace uncool::host

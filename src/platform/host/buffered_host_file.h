@@ -1,0 +1,89 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/host/fd_transfer.h"
+#include "platform/host/unique_fd.h"
+
+namespace uncool::host {
+
+// One host file below a DOS handle, with the host's own buffers below the DOS calls, as DOS kept
+// buffers of its own below them: reads are served from a large read-ahead, writes are gathered
+// and handed to the host in large pieces. What a caller sees is what direct host calls give:
+//  - a write is accepted only when its bytes are sure to reach the file: room for them is
+//    reserved on the file system first (fallocate, keeping the size). Where a write does not fit
+//    the reservation, what is gathered goes out and the write itself goes straight to the host,
+//    so a full disk shows at the very write that does not fit, and every byte accepted before it
+//    is in the file;
+//  - where the file system cannot reserve room, or the file is no regular file, every write goes
+//    straight to the host;
+//  - gathered bytes go out before any read, move, cut or close, and when the object is destroyed.
+// Room reserved beyond the end is given back when the file is cut or closed.
+class BufferedHostFile {
+ public:
+  // The host's piece: the read-ahead and the most gathered before the bytes go out.
+  static constexpr size_t kBufferBytes = 128 * 1024;
+  // Room reserved ahead of the gathered bytes, at most.
+  static constexpr off_t kReserveAheadBytes = 1 << 20;
+
+  BufferedHostFile() = default;
+  // Takes the descriptor; `regular` says whether it is a regular file, positioned at its start.
+  BufferedHostFile(UniqueFd fd, bool regular);
+  BufferedHostFile(BufferedHostFile&& other) noexcept;
+  BufferedHostFile& operator=(BufferedHostFile&& other) noexcept;
+  BufferedHostFile(const BufferedHostFile&) = delete;
+  BufferedHostFile& operator=(const BufferedHostFile&) = delete;
+  // Whatever is gathered goes out; the descriptor is closed.
+  ~BufferedHostFile();
+
+  int fd() const { return fd_.get(); }
+
+  // Up to buffer.size() bytes from the position, all of them unless the file ends first.
+  TransferOutcome read(std::span<uint8_t> buffer);
+  // The bytes at the position; fewer accepted, with the errno, when they do not all fit.
+  TransferOutcome write(std::span<const uint8_t> bytes);
+  // lseek's contract: the new position, or -1 with errno set.
+  off_t seek(off_t offset, int whence);
+  // Cuts the file at the position (ftruncate); gives 0 or the errno.
+  int cut_at_position();
+  // Sends the gathered bytes; gives 0 or the errno. Bytes that did not go stay gathered.
+  int flush();
+  // Gives back the reserved room and closes the descriptor; gives 0 or the errno of the close.
+  // The descriptor is gone either way. Call `flush` first to hear of a failure to send.
+  int close();
+
+ private:
+  enum class Window : uint8_t { kNone, kReadAhead, kGathered };
+
+  uint8_t* buffer();
+  // Gives the read-ahead up, moving the host's position back to the caller's; 0 or the errno.
+  int drop_read_ahead();
+  // Makes room for the bytes from `begin` to `end` (offsets) sure; false when it cannot be had.
+  bool reserve(off_t begin, off_t end);
+  // The room reserved beyond the end of the file goes back to the file system.
+  void release_reserved_room();
+  enum class Cut : uint8_t { kNotYet, kDone };
+  void give_back_room_beyond(off_t size, Cut cut);
+
+  UniqueFd fd_;
+  bool regular_ = false;
+  bool can_reserve_ = false;
+  std::unique_ptr<uint8_t[]> buffer_;
+  Window window_ = Window::kNone;
+  size_t window_begin_ = 0;  // read-ahead: next byte to deliver
+  size_t window_end_ = 0;    // read-ahead: end of the bytes read; gathered: their count
+  off_t host_position_ = 0;  // where the host's file pointer stands
+  off_t reserved_begin_ = 0;  // room from here...
+  off_t reserved_end_ = 0;    // ...up to here is sure
+  off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
+  off_t reserve_ahead_ = kReserveAheadBytes;
+  off_t size_limit_ = 0;     // the process's file size limit; 0 for none
+  int deferred_read_error_ = 0;  // met while reading ahead, given when its place is reached
+};
+
+}  // namespace uncool::host
