@@ -21,7 +21,13 @@ platform::InterruptHandler* HandlerTable::previous(uint8_t vector) const {
   return entry == entries_.end() ? nullptr : entry->handler;
 }
 
-void HandlerTable::swap_handlers(platform::MachineHardware& hardware) {
+void HandlerTable::set_terminate_hook(platform::InterruptHandler* hook) {
+  assert(!installed_ && "the hook is named before start-up installs it");
+  terminate_hook_ = hook;
+}
+
+void HandlerTable::swap_handlers(platform::Machine& machine) {
+  platform::MachineHardware& hardware = machine.hardware;
   platform::InterruptVectors& vectors = hardware.vectors();
   for (Entry& entry : entries_) {
     // One vector at a time, so no interrupt ever finds a half-written one.
@@ -31,6 +37,11 @@ void HandlerTable::swap_handlers(platform::MachineHardware& hardware) {
     entry.handler = live;
     hardware.enable_interrupts();
   }
+  // Only DOS reads the terminate address, when it ends the program from inside a call of its
+  // own, so no interrupt can find it half-written.
+  platform::InterruptHandler* live = machine.process.terminate_address();
+  machine.process.set_terminate_address(terminate_hook_);
+  terminate_hook_ = live;
   installed_ = !installed_;
 }
 

@@ -36,6 +36,7 @@ void prepare_machine(RunTime& run_time) {
   platform::Machine& machine = run_time.machine;
   machine.hardware.speaker_off();
   run_time.start_timer_tick = machine.process.get_interrupt_vector(vector::kTimerTick);
+  run_time.timer_tick_taken = true;
   machine.hardware.program_timer_channel0(platform::kTimerSquareWave,
                                           platform::kStandardTickDivisor);
   for (int port = 0; port < 2; ++port) {
@@ -48,7 +49,7 @@ int refuse_start(RunTime& run_time, std::string_view message) {
   std::string text(message);
   text += '$';
   run_time.machine.process.write_string(text);
-  run_time.handlers.swap_handlers(run_time.machine.hardware);
+  run_time.handlers.swap_handlers(run_time.machine);
   run_time.machine.process.terminate();
   return kStartUpFailedStatus;
 }
@@ -58,21 +59,23 @@ int run(RunTime& run_time, ProgramMain main_line) {
   platform::Machine& machine = run_time.machine;
   detect_machine(run_time);
   detect_display(run_time);
-  run_time.handlers.swap_handlers(machine.hardware);
-  machine.hardware.reached(ProgramPoint::kHandlersInstalled);
-
-  StartUpOutcome checks = run_start_up_checks(run_time);
-  if (checks.failure) return refuse_start(run_time, *checks.failure);
-
-  record_display(run_time);
-  prepare_machine(run_time);
-  run_time.strings = StringSpace(checks.string_space_capacity);
-  place_constants(run_time);
-
-  // A break pressed during start-up is forgotten.
-  run_time.break_pending = 0;
-  machine.hardware.reached(ProgramPoint::kPassEntered);
+  // From here on the system may end the program itself, through the terminate hook.
   try {
+    run_time.handlers.swap_handlers(machine);
+    machine.hardware.reached(ProgramPoint::kHandlersInstalled);
+
+    StartUpOutcome checks = run_start_up_checks(run_time);
+    if (checks.failure) return refuse_start(run_time, *checks.failure);
+
+    record_display(run_time);
+    run_time.display_recorded = true;
+    prepare_machine(run_time);
+    run_time.strings = StringSpace(checks.string_space_capacity);
+    place_constants(run_time);
+
+    // A break pressed during start-up is forgotten.
+    run_time.break_pending = 0;
+    machine.hardware.reached(ProgramPoint::kPassEntered);
     try {
       main_line(run_time);
       // The main line ends the program itself; should it return, the end is the same.
@@ -99,6 +102,8 @@ int run_program(platform::Machine& machine, ProgramMain main_line, const RunEndO
   run_time.handlers.set(vector::kOverflow, &overflow);
   run_time.handlers.set(vector::kKeyboard, &keyboard_watcher);
   run_time.handlers.set(vector::kCriticalError, &run_time.hardware_errors);
+  SystemEndHook system_end(run_time);
+  run_time.handlers.set_terminate_hook(&system_end);
 
   // The observer sees the state however the run ends, also when the machine stops it.
   struct AtEnd {

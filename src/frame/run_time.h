@@ -43,8 +43,11 @@ struct RunTime {
   volatile int16_t pending_coprocessor_error = 0;
   // The kind of the last fault that the frame's handlers took.
   std::optional<FaultKind> last_fault;
-  // The timer tick's handler at start-up, given back at the end.
+  // The timer tick's handler at start-up, given back at the end, once start-up has taken it.
   platform::InterruptHandler* start_timer_tick = nullptr;
+  bool timer_tick_taken = false;
+  // Start-up has recorded the display, so the end puts it back.
+  bool display_recorded = false;
   // I/O addresses of the first two serial ports, from the BIOS data area.
   uint16_t serial_port_address[2] = {0, 0};
 };

@@ -35,6 +35,11 @@ class DosProcess {
   virtual void terminate_with_return_code(uint8_t return_code) = 0;
   // 00h, from PSP:80h: ends the program without a return code; recorded like the above.
   virtual void terminate() = 0;
+  // PSP:0Ah, the terminate address: where control goes when the system ends the program itself
+  // (DOS on a Ctrl-C it acts on, the host on a signal), entered with the exit status in AL. The
+  // program may put its own code there; it must give the previous address back before it ends.
+  virtual InterruptHandler* terminate_address() = 0;
+  virtual void set_terminate_address(InterruptHandler* handler) = 0;
 };
 
 }  // namespace uncool::platform

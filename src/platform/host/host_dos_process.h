@@ -44,6 +44,11 @@ class HostDosProcess final : public platform::DosProcess {
   void set_interrupt_vector(uint8_t number, platform::InterruptHandler* handler) override;
   void terminate_with_return_code(uint8_t return_code) override;
   void terminate() override;
+  // Where the host ends the program on a signal; null until the program sets it.
+  platform::InterruptHandler* terminate_address() override { return terminate_address_; }
+  void set_terminate_address(platform::InterruptHandler* handler) override {
+    terminate_address_ = handler;
+  }
 
   // How the program ended, once it has.
   std::optional<DosTermination> termination() const { return termination_; }
@@ -54,6 +59,7 @@ class HostDosProcess final : public platform::DosProcess {
   std::vector<uint8_t> environment_;
   std::vector<uint8_t> command_tail_;
   std::optional<DosTermination> termination_;
+  platform::InterruptHandler* terminate_address_ = nullptr;
 };
 
 }  // namespace uncool::host

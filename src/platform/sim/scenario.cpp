@@ -343,11 +343,11 @@ Scenario parse_scenario(const json& document) {
     return Field(document.at(std::string(key)), std::string(key));
   };
   for (const auto& [key, value] : document.items()) {
-    static constexpr std::array<std::string_view, 23> kKnown{
+    static constexpr std::array<std::string_view, 24> kKnown{
         "description",  "dos_version",   "memory",     "cpu",   "fpu",       "environment",
         "tail",         "display",       "screen",     "files", "read_only", "write_protected",
         "disk_free",    "faults",        "keys",       "com1",  "com2",      "nmi",
-        "divide_error", "overflow_trap", "speaker_on", "timer", "comment"};
+        "divide_error", "overflow_trap", "speaker_on", "timer", "comment",   "break_checking"};
     if (std::find(kKnown.begin(), kKnown.end(), key) == kKnown.end()) {
       Field(value, key).fail("unknown field");
     }
@@ -399,6 +399,7 @@ Scenario parse_scenario(const json& document) {
     }
   }
   if (document.contains("write_protected")) s.write_protected = field("write_protected").boolean();
+  if (document.contains("break_checking")) s.break_checking = field("break_checking").boolean();
   if (document.contains("disk_free") && !document.at("disk_free").is_null()) {
     s.disk_free = static_cast<uint32_t>(
         field("disk_free").whole_number(0, std::numeric_limits<uint32_t>::max()));

@@ -133,7 +133,8 @@ struct Scenario {
   std::vector<NmiEvent> nmi;
   std::optional<EventPoint> divide_error;
   std::optional<EventPoint> overflow_trap;
-  bool speaker_on = false;  // the speaker sounds when the program starts
+  bool break_checking = false;  // DOS's BREAK setting: look for a Ctrl-C at every service call
+  bool speaker_on = false;      // the speaker sounds when the program starts
   TimerSetup timer;         // timer channel 0 as the program finds it
 };
 

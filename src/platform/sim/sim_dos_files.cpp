@@ -64,6 +64,7 @@ SimDosFiles::SimDosFiles(SimDisk& disk, const std::vector<Fault>& faults,
     : disk_(disk), faults_(faults), vectors_(vectors), log_(log) {}
 
 SimDosFiles::Call SimDosFiles::begin_call(FileService service) {
+  if (break_check_) break_check_->at_service_call(DosServiceKind::kOther);
   const int nth = ++calls_[static_cast<size_t>(service)];
   Call call;
   for (const auto& fault : faults_) {

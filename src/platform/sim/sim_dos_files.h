@@ -9,6 +9,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/sim/dos_break_check.h"
 #include "platform/sim/dos_call_log.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_disk.h"
@@ -39,6 +40,8 @@ class SimDosFiles final : public platform::DosFileServices {
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
   size_t open_handles() const { return handles_.size(); }
+  // DOS's Ctrl-C check, made as each call begins; none when unset.
+  void set_break_check(DosBreakCheck* check) { break_check_ = check; }
 
  private:
   struct OpenFile {
@@ -75,6 +78,7 @@ class SimDosFiles final : public platform::DosFileServices {
   DosCallLog& log_;
   std::map<platform::DosHandle, OpenFile> handles_;
   std::array<int, 6> calls_{};  // per service, so far
+  DosBreakCheck* break_check_ = nullptr;
 };
 
 }  // namespace uncool::sim

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kTailCountOffset = 0x80;
 constexpr size_t kTailTextOffset = 0x81;
 constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kTerminateVector = 0x22;
 
 std::string vector_text(uint8_t number) {
   char text[4];
@@ -37,7 +38,9 @@ SimDosProcess::SimDosProcess(const Scenario& scenario, platform::InterruptVector
           static_cast<uint16_t>(std::min<uint32_t>(scenario.memory / 16, kMaxScenarioMemory / 16))),
       // DOS gives a program all the memory there is; the program shrinks it or keeps it.
       block_paragraphs_(largest_paragraphs_),
-      environment_(build_environment_block(scenario.environment)) {
+      environment_(build_environment_block(scenario.environment)),
+      parent_return_(vectors.get(kTerminateVector)),
+      terminate_address_(parent_return_) {
   tail_length_ = static_cast<uint8_t>(std::min(scenario.tail.size(), kMaxTailBytes));
   psp_[0] = 0xCD;  // INT 20h, the old way back to DOS
   psp_[1] = 0x20;
@@ -47,11 +50,13 @@ SimDosProcess::SimDosProcess(const Scenario& scenario, platform::InterruptVector
 }
 
 uint8_t SimDosProcess::dos_major_version() {
+  check_break(DosServiceKind::kOther);
   log_.add(DosCallLog::Kind::kProcess, "version -> " + std::to_string(version_));
   return version_;
 }
 
 platform::DosResult<uint16_t> SimDosProcess::resize_memory_block(uint16_t paragraphs) {
+  check_break(DosServiceKind::kOther);
   const std::string text = "resize " + std::to_string(paragraphs);
   if (paragraphs > largest_paragraphs_) {
     log_.add(DosCallLog::Kind::kProcess,
@@ -70,6 +75,7 @@ std::span<const uint8_t> SimDosProcess::command_tail() {
 }
 
 void SimDosProcess::write_string(std::string_view dollar_terminated) {
+  check_break(DosServiceKind::kConsole);
   // DOS writes up to the "$"; a text without one would run on through memory, which the model
   // does not follow: it writes the whole text.
   const size_t end = dollar_terminated.find('$');
@@ -78,11 +84,13 @@ void SimDosProcess::write_string(std::string_view dollar_terminated) {
 }
 
 platform::InterruptHandler* SimDosProcess::get_interrupt_vector(uint8_t number) {
+  check_break(DosServiceKind::kOther);
   log_.add(DosCallLog::Kind::kProcess, "get vector " + vector_text(number));
   return vectors_.get(number);
 }
 
 void SimDosProcess::set_interrupt_vector(uint8_t number, platform::InterruptHandler* handler) {
+  check_break(DosServiceKind::kOther);
   log_.add(DosCallLog::Kind::kProcess, "set vector " + vector_text(number));
   vectors_.set(number, handler);
   if (notify_vector_set_) notify_vector_set_(number);
@@ -102,6 +110,19 @@ void SimDosProcess::terminate() {
     termination_ = Termination::kOldTerminate;
     return_code_ = 0;
   }
+}
+
+void SimDosProcess::check_break(DosServiceKind kind) {
+  if (break_check_) break_check_->at_service_call(kind);
+}
+
+void SimDosProcess::end_on_break() {
+  if (termination_ == Termination::kNone) {
+    termination_ = Termination::kOnBreak;
+    return_code_ = 0;
+  }
+  platform::InterruptRegisters registers;  // AL 0: the return code DOS reports for it
+  if (terminate_address_) terminate_address_->on_interrupt(registers);
 }
 
 }  // namespace uncool::sim

@@ -9,6 +9,7 @@
 
 #include "platform/dos_process.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/sim/dos_break_check.h"
 #include "platform/sim/dos_call_log.h"
 #include "platform/sim/scenario.h"
 
@@ -19,7 +20,8 @@ namespace uncool::sim {
 // as standard output, vectors through DOS, and how the program ended.
 class SimDosProcess final : public platform::DosProcess {
  public:
-  enum class Termination { kNone, kWithReturnCode, kOldTerminate };
+  // kOnBreak: DOS ended the program itself, its 23h default acting on a Ctrl-C.
+  enum class Termination { kNone, kWithReturnCode, kOldTerminate, kOnBreak };
 
   SimDosProcess(const Scenario& scenario, platform::InterruptVectors& vectors, DosCallLog& log);
 
@@ -32,6 +34,19 @@ class SimDosProcess final : public platform::DosProcess {
   void set_interrupt_vector(uint8_t number, platform::InterruptHandler* handler) override;
   void terminate_with_return_code(uint8_t return_code) override;
   void terminate() override;
+  platform::InterruptHandler* terminate_address() override { return terminate_address_; }
+  void set_terminate_address(platform::InterruptHandler* handler) override {
+    terminate_address_ = handler;
+  }
+
+  // The default of interrupt 23h: DOS ends the program as on a Ctrl-C. Control goes to the
+  // terminate address with AL 0 (the program's handles are left as they are: the model's DOS
+  // closes none at any end).
+  void end_on_break();
+  // DOS's Ctrl-C check, made as each call but the terminations begins; none when unset.
+  void set_break_check(DosBreakCheck* check) { break_check_ = check; }
+  // PSP:0Ah holds what it held when the program was loaded.
+  bool terminate_address_restored() const { return terminate_address_ == parent_return_; }
 
   const Bytes& standard_output() const { return stdout_; }
   // How the program ended first: 4Ch with its code or 00h; kNone while it has not.
@@ -62,6 +77,12 @@ class SimDosProcess final : public platform::DosProcess {
   uint8_t return_code_ = 0;
   int terminate_calls_ = 0;
   std::function<void(uint8_t)> notify_vector_set_;
+  // Where DOS returns to the parent, from vector 22h when the program was loaded.
+  platform::InterruptHandler* parent_return_;
+  platform::InterruptHandler* terminate_address_;
+  DosBreakCheck* break_check_ = nullptr;
+
+  void check_break(DosServiceKind kind);
 };
 
 // The environment block of the entries: each ended by a NUL, the list by an empty entry.

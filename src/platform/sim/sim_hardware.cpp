@@ -12,6 +12,7 @@ namespace {
 namespace vector = platform::vector;
 
 constexpr uint8_t kBiosBreakVector = 0x1B;
+constexpr uint8_t kTerminateVector = 0x22;  // where DOS returns to the parent
 constexpr uint8_t kDosBreakVector = 0x23;
 constexpr uint8_t kCriticalAnswerFail = 3;
 constexpr uint16_t kCom1Address = 0x3F8;
@@ -56,7 +57,11 @@ SimHardware::SimHardware(const Scenario& scenario, platform::InterruptVectors& v
   own(vector::kSerialPort2, noted(vector::kSerialPort2));
   own(vector::kSerialPort1, noted(vector::kSerialPort1));
   own(kBiosBreakVector, {});
-  own(kDosBreakVector, {});
+  // DOS's default Ctrl-C handler ends the program.
+  own(kDosBreakVector, [this](platform::InterruptRegisters&) {
+    if (end_on_break_) end_on_break_();
+  });
+  own(kTerminateVector, noted(kTerminateVector));
   // DOS's own critical-error handler would ask the user to abort, retry, ignore or fail; the
   // model counts the question and answers fail.
   critical_error_handler_ = &own(vector::kCriticalError, [this](platform::InterruptRegisters& r) {

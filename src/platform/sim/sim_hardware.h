@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ class SimHardware final : public platform::MachineHardware {
   // Reading the count is how the program waits for the clock: each read lets one tick pass.
   uint32_t tick_count() override;
   void reached(platform::ProgramPoint point) override;
+
+  // What DOS's default handler of interrupt 23h does: it ends the program.
+  void on_dos_break(std::function<void()> end_program) { end_on_break_ = std::move(end_program); }
 
   // A vector changed through DOS, which holds interrupts off itself.
   void vector_set_through_dos(uint8_t number);
@@ -128,6 +132,7 @@ class SimHardware final : public platform::MachineHardware {
   std::vector<std::string> own_handler_calls_;
   int read_lines_started_ = 0;
   int read_lines_ended_ = 0;
+  std::function<void()> end_on_break_;
 };
 
 }  // namespace uncool::sim

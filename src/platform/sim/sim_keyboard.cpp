@@ -93,6 +93,17 @@ void SimKeyboard::wait() {
                    "a key, and the scenario has no more");
 }
 
+bool SimKeyboard::take_break_keystroke() {
+  constexpr uint8_t kCtrlC = 0x03;
+  if (buffer_.empty()) return false;
+  const platform::Keystroke first = buffer_.front();
+  const bool ctrl_c = first.character == kCtrlC;
+  const bool ctrl_break = first.character == 0 && first.scan_code == 0;
+  if (!ctrl_c && !ctrl_break) return false;
+  buffer_.pop_front();
+  return true;
+}
+
 bool SimKeyboard::key_waiting() {
   if (buffer_.empty()) wait();
   return !buffer_.empty();

@@ -34,6 +34,11 @@ class SimKeyboard final : public platform::BiosKeyboard {
   void press(const KeyPress& key);
   void deliver_held();
 
+  // DOS's look at the console for a break: when the keystroke first in the BIOS buffer is a
+  // Ctrl-C (character 03h) or the 0000h that the BIOS leaves for a Ctrl+Break, takes it out and
+  // gives true. The program's own reads never see this.
+  bool take_break_keystroke();
+
   bool key_waiting() override;
   platform::Keystroke read_key() override;
   uint8_t shift_flags() override { return shift_flags_; }

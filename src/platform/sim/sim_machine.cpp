@@ -10,6 +10,7 @@ SimMachine::SimMachine(const Scenario& scenario)
       disk_(scenario_),
       files_(disk_, scenario_.faults, vectors_, log_),
       process_(scenario_, vectors_, log_),
+      break_check_(scenario_.break_checking, keyboard_, vectors_, log_),
       machine_{process_, files_, video_, keyboard_, hardware_, {nullptr, nullptr}} {
   auto gate = [this] { return hardware_.interrupts_enabled(); };
   if (scenario_.com1) {
@@ -24,6 +25,9 @@ SimMachine::SimMachine(const Scenario& scenario)
   machine_.serial_ports[0] = uarts_[0].get();
   machine_.serial_ports[1] = uarts_[1].get();
   process_.on_vector_set([this](uint8_t number) { hardware_.vector_set_through_dos(number); });
+  process_.set_break_check(&break_check_);
+  files_.set_break_check(&break_check_);
+  hardware_.on_dos_break([this] { process_.end_on_break(); });
 }
 
 }  // namespace uncool::sim

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/machine.h"
+#include "platform/sim/dos_break_check.h"
 #include "platform/sim/dos_call_log.h"
 #include "platform/sim/machine_halt.h"
 #include "platform/sim/program_state.h"
@@ -60,6 +61,7 @@ class SimMachine {
   SimDisk disk_;
   SimDosFiles files_;
   SimDosProcess process_;
+  DosBreakCheck break_check_;
   std::array<std::unique_ptr<SimUart>, 2> uarts_;
   platform::Machine machine_;
   std::optional<ProgramState> program_state_;

@@ -86,12 +86,17 @@ json make_transcript(const SimMachine& sim, int exit_status) {
       t["terminated_by"] = "00h";
       t["return_code"] = 0;
       break;
+    case SimDosProcess::Termination::kOnBreak:
+      t["terminated_by"] = "23h";
+      t["return_code"] = 0;
+      break;
     case SimDosProcess::Termination::kNone:
       t["terminated_by"] = nullptr;
       t["return_code"] = nullptr;
       break;
   }
   t["terminate_calls"] = process.terminate_calls();
+  t["terminate_address_restored"] = process.terminate_address_restored();
   t["stdout"] = text_from_bytes(sim.stdout_bytes());
 
   t["screen"] = screen_rows(video);
