@@ -1,6 +1,8 @@
 #include "files/file_closing.h"
 
 #include "errors/run_time_error.h"
+#include "files/device_table.h"
+#include "files/serial_port.h"
 #include "files/system_service.h"
 
 namespace uncool {
@@ -33,6 +35,8 @@ void close_all_files(FileContext& files, CloseFailures failures) {
     if (entry.device == Device::kDiskFile) {
       int16_t failure = close_disk_file(files, entry);
       if (first_failure == 0) first_failure = failure;
+    } else if (is_serial_port(entry.device)) {
+      serial_port_of(files, entry).close();
     }
     files.table.remove(entry.file_number);
     files.strings.release_block(entry.block);

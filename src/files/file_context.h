@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -11,6 +12,8 @@
 #include "strings/string_space.h"
 
 namespace uncool {
+
+class SerialPort;
 
 // What the file operations work on: the table, the store its entries live in, the DOS file
 // services, the hook that records hardware errors during them, and the machine's devices.
@@ -25,6 +28,8 @@ struct FileContext {
   std::function<void()> check_break = [] {};
   // The screen's width at the time of opening, for an entry on "SCRN:".
   uint8_t screen_columns = 80;
+  // The drivers of "COM1:" and "COM2:"; null: the machine has no such port.
+  std::array<SerialPort*, 2> serial_ports{};
 };
 
 }  // namespace uncool

@@ -30,6 +30,8 @@ inline constexpr uint8_t kBinary = 0x10;  // "B"
 
 // Bookkeeping bytes of an entry in front of its buffer.
 inline constexpr int16_t kFileEntryBytes = 32;
+// The longest record of mode "R" and of a serial port: 32 + the record fits in a block.
+inline constexpr int16_t kMaxRecordLength = 32735;
 
 // One open file or device. The entry with its buffer is one block of 32 + buffer_size bytes in
 // the string space: `block` is that room, the buffer its bytes from 32 on.

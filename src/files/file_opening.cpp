@@ -7,6 +7,7 @@
 #include "errors/run_time_error.h"
 #include "files/device_table.h"
 #include "files/line_reader.h"
+#include "files/serial_opening.h"
 #include "files/system_service.h"
 #include "strings/string_operations.h"
 
@@ -18,8 +19,8 @@ using platform::DosAccess;
 using platform::SeekMethod;
 
 constexpr size_t kMaxNameLength = 255;
+constexpr size_t kDeviceNameLength = 5;  // "COM1:"
 constexpr uint16_t kInputBufferBytes = 128;
-constexpr int16_t kMaxRecordLength = 32735;  // 32 + the record fits in a block
 
 struct ModeInfo {
   uint8_t code;
@@ -138,8 +139,10 @@ void open_file(FileContext& files, int16_t file_number, StringOperand name, Stri
 
   std::optional<Device> device = device_for_name(request.name);
   if (device && is_serial_port(*device)) {
-    // The serial driver is not part of this program yet: no port is taken as present.
-    raise_run_time_error(error::kPortNotPresent);
+    // Whatever follows the colon is the port's option list.
+    open_serial_port(files, *device, std::string_view(request.name).substr(kDeviceNameLength),
+                     file_number, record_length);
+    return;
   }
 
   uint8_t mode_code = request.mode->code;

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "errors/run_time_error.h"
+#include "files/device_table.h"
+#include "files/serial_port.h"
 #include "files/system_service.h"
 #include "strings/string_operations.h"
 
@@ -71,9 +73,12 @@ class ByteReader {
           files_.check_break();
           if (files_.keyboard.key_waiting()) return files_.keyboard.read_key().character;
         }
+      case Device::kSerial1:
+      case Device::kSerial2:
+        // The byte 0x1A has no meaning here: a serial port never reaches an end of data.
+        return serial_port_of(files_, entry_).take_byte();
       default:
-        // The screen, the null device and the printers give no bytes; serial entries are not
-        // opened by this program.
+        // The screen, the null device and the printers give no bytes.
         raise_run_time_error(error::kModeNotAllowed);
     }
   }
@@ -128,6 +133,10 @@ void look_past_full_line(ByteReader& reader, uint8_t last) {
 
 int16_t at_end_of_file(FileContext& files, int16_t file_number) {
   FileEntry& entry = find_open_entry(files, file_number);
+  if (is_serial_port(entry.device)) {
+    // A pending receive error is not reported here; only taking a byte reports it.
+    return serial_port_of(files, entry).ring_empty() ? -1 : 0;
+  }
   if (entry.device != Device::kDiskFile) {
     // The keyboard never ends, and the output devices cannot be asked.
     raise_run_time_error(error::kModeNotAllowed);

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "errors/run_time_error.h"
+#include "files/device_table.h"
+#include "files/serial_port.h"
 #include "files/system_service.h"
 #include "strings/string_operations.h"
 
@@ -22,8 +24,15 @@ FileEntry& find_output_entry(FileContext& files, int16_t file_number) {
   return *entry;
 }
 
-// One system write of the bytes as they stand; every byte value goes out untranslated.
+// One system write of the bytes as they stand; every byte value goes out untranslated. A serial
+// port sends them itself.
 void write_bytes(FileContext& files, FileEntry& entry, std::span<const uint8_t> bytes) {
+  if (is_serial_port(entry.device)) {
+    serial_port_of(files, entry).transmit(bytes);
+    entry.bytes_transferred += static_cast<uint32_t>(bytes.size());
+    entry.file_size += static_cast<uint32_t>(bytes.size());
+    return;
+  }
   // Output to the other devices is not something this program does; it goes nowhere.
   if (entry.device != Device::kDiskFile) return;
   auto written = call_system_service(files.hardware_errors,
@@ -46,7 +55,9 @@ void write_text(FileContext& files, int16_t file_number, StringOperand text) {
 
 void write_line_end(FileContext& files, int16_t file_number) {
   FileEntry& entry = find_output_entry(files, file_number);
-  write_bytes(files, entry, kLineEnd);
+  // Only a serial port opened without "LF" ends its lines with the carriage return alone.
+  const bool carriage_return_only = is_serial_port(entry.device) && !entry.lf_after_cr;
+  write_bytes(files, entry, std::span(kLineEnd).first(carriage_return_only ? 1 : 2));
   entry.position = 0;
 }
 

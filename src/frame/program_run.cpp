@@ -40,7 +40,8 @@ void prepare_machine(RunTime& run_time) {
   machine.hardware.program_timer_channel0(platform::kTimerSquareWave,
                                           platform::kStandardTickDivisor);
   for (int port = 0; port < 2; ++port) {
-    run_time.serial_port_address[port] = machine.hardware.serial_port_address(port);
+    run_time.serial_ports[static_cast<size_t>(port)].set_address(
+        machine.hardware.serial_port_address(port));
   }
 }
 

@@ -14,6 +14,7 @@ FileContext RunTime::file_context() {
       .keyboard = machine.keyboard,
       .check_break = [this] { check_break(*this); },
       .screen_columns = screen.columns,
+      .serial_ports = {&serial_ports[0], &serial_ports[1]},
   };
 }
 

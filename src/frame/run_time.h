@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
 #include "frame/fault_kind.h"
+#include "files/serial_port.h"
 #include "frame/handler_table.h"
 #include "frame/machine_profile.h"
 #include "frame/screen_state.h"
@@ -19,7 +21,9 @@ namespace uncool {
 // The machine state that the system holds for the whole run, gathered in one place and passed by
 // reference: the profiles, the screen, the handlers, the string space and the file table.
 struct RunTime {
-  explicit RunTime(platform::Machine& m) : machine(m) {}
+  explicit RunTime(platform::Machine& m)
+      : machine(m),
+        serial_ports{{{0, m.hardware, m.serial_ports[0]}, {1, m.hardware, m.serial_ports[1]}}} {}
 
   // The file operations' view of this state.
   FileContext file_context();
@@ -48,8 +52,8 @@ struct RunTime {
   bool timer_tick_taken = false;
   // Start-up has recorded the display, so the end puts it back.
   bool display_recorded = false;
-  // I/O addresses of the first two serial ports, from the BIOS data area.
-  uint16_t serial_port_address[2] = {0, 0};
+  // The drivers of "COM1:" and "COM2:", their addresses from the BIOS data area.
+  std::array<SerialPort, 2> serial_ports;
 };
 
 }  // namespace uncool

@@ -67,6 +67,9 @@ class MachineHardware {
   virtual uint16_t serial_port_address(int index) = 0;
   // BIOS data area 0040:006C: the clock tick count.
   virtual uint32_t tick_count() = 0;
+  // Returns once the tick count has moved on by one (about 55 ms), as a program that watches
+  // 0040:006C would see it; the host sleeps meanwhile, the simulated clock moves by one tick.
+  virtual void wait_for_tick() = 0;
 
   // The program has reached a point; a simulated machine may deliver scheduled events here.
   virtual void reached(ProgramPoint point) = 0;

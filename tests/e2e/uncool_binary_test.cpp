@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +63,16 @@ std::string contents_of(int fd) {
   return drain(fd);
 }
 
-// The program's environment: nothing of the developer's that could change its answers.
+// The program's environment: nothing of the developer's that could change its answers. The
+// serial ports name a missing device unless the run names others, so that no run can reach the
+// machine's real ones.
 std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  for (const char* port : {"UNCOOL_COM1=", "UNCOOL_COM2="}) {
+    const bool named = std::any_of(extra.begin(), extra.end(),
+                                   [&](const std::string& entry) { return entry.starts_with(port); });
+    if (!named) environment.push_back(std::string(port) + "/nonexistent/uncool-serial-port");
+  }
   environment.insert(environment.end(), extra.begin(), extra.end());
   if (const char* tmpdir = std::getenv("TMPDIR"))
     environment.push_back(std::string("TMPDIR=") + tmpdir);

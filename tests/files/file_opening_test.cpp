@@ -76,7 +76,7 @@ TEST(OpenFile, RaisesTheFirstFailingCheck) {
       {"other_drive", "D:T", "I", 53},
       {"trailing_blank_kept", "TABLE.LTR ", "I", 53},
       {"already_open_under_another_name", "SUB\\T", "I", 55},
-      {"serial_port_not_present", "COM1:", "I", 68},
+      {"serial_port_not_present", "COM2:", "I", 68},
   };
   for (const Case& c : cases) {
     FilesOnSim on(table_disk());

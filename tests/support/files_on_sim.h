@@ -7,6 +7,7 @@
 #include "files/file_context.h"
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
+#include "files/serial_port.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 #include "strings/string_operations.h"
@@ -24,14 +25,22 @@ class FilesOnSim {
       : sim_(scenario),
         strings_(space_bytes),
         context_{table_, strings_, sim_.machine().files, hook_, sim_.machine().hardware,
-                 sim_.machine().keyboard} {
+                 sim_.machine().keyboard},
+        serial_ports_{{{0, sim_.machine().hardware, sim_.machine().serial_ports[0]},
+                       {1, sim_.machine().hardware, sim_.machine().serial_ports[1]}}} {
     sim_.machine().hardware.vectors().set(platform::vector::kCriticalError, &hook_);
+    for (int port = 0; port < 2; ++port) {
+      SerialPort& driver = serial_ports_[static_cast<size_t>(port)];
+      driver.set_address(sim_.machine().hardware.serial_port_address(port));
+      context_.serial_ports[static_cast<size_t>(port)] = &driver;
+    }
   }
 
   FileContext& files() { return context_; }
   FileTable& table() { return table_; }
   StringSpace& strings() { return strings_; }
   sim::SimMachine& sim() { return sim_; }
+  SerialPort& serial_port(int index) { return serial_ports_[static_cast<size_t>(index)]; }
   // The file services called so far, as the simulated DOS logs them ("read 128 -> 4").
   std::vector<std::string> file_calls() const { return sim_.dos_calls().file_services(); }
 
@@ -52,6 +61,7 @@ class FilesOnSim {
   FileTable table_;
   HardwareErrorHook hook_;
   FileContext context_;
+  std::array<SerialPort, 2> serial_ports_;
 };
 
 }  // namespace uncool::testing

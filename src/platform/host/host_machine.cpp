@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/host/teletype_screen.h"
 #include "platform/host/terminal_screen.h"
@@ -34,6 +36,22 @@ std::unique_ptr<HostScreen> make_screen() {
   return std::make_unique<TeletypeScreen>(STDERR_FILENO);
 }
 
+constexpr uint16_t kCom1Address = 0x3F8;
+constexpr uint16_t kCom2Address = 0x2F8;
+
+// The device named by the environment variable, or the standard one when it is not set.
+std::string serial_device(const char* const* environment, std::string_view variable,
+                          std::string_view standard) {
+  for (const char* const* entry = environment; entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (text.size() > variable.size() && text.starts_with(variable) &&
+        text[variable.size()] == '=') {
+      return std::string(text.substr(variable.size() + 1));
+    }
+  }
+  return std::string(standard);
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
@@ -42,6 +60,12 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       files_(hardware_.vectors()),
-      machine_{process_, files_, video_, keyboard_, hardware_, {nullptr, nullptr}} {}
+      com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), kCom1Address,
+            platform::vector::kSerialPort1, hardware_.vectors()),
+      com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), kCom2Address,
+            platform::vector::kSerialPort2, hardware_.vectors()),
+      machine_{process_, files_, video_, keyboard_, hardware_, {&com1_, &com2_}} {
+  hardware_.attach_serial_ports(&com1_, &com2_);
+}
 
 }  // namespace uncool::host

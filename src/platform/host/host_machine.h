@@ -6,14 +6,17 @@
 #include "platform/host/host_dos_process.h"
 #include "platform/host/host_machine_hardware.h"
 #include "platform/host/standard_descriptors.h"
+#include "platform/host/host_serial_port.h"
 #include "platform/machine.h"
 
 namespace uncool::host {
 
 // The whole machine on Linux, made from the process's arguments and environment. Descriptors 0, 1
 // and 2 are made sure of first. The screen is the controlling terminal when /dev/tty opens and
-// standard error is that same terminal, else a teletype on standard error. Whatever it changed of
-// the terminal is given back when it is destroyed, however the program ended.
+// standard error is that same terminal, else a teletype on standard error. "COM1:" and "COM2:"
+// are the terminal devices named by UNCOOL_COM1 and UNCOOL_COM2, by default /dev/ttyS0 and
+// /dev/ttyS1. Whatever it changed of a terminal is given back when it is destroyed, however the
+// program ended.
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -22,6 +25,7 @@ class HostMachine {
 
   platform::Machine& machine() { return machine_; }
   const HostDosProcess& process() const { return process_; }
+  const HostSerialPort& serial_port(int index) const { return index == 0 ? com1_ : com2_; }
 
  private:
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
@@ -30,6 +34,8 @@ class HostMachine {
   HostBiosKeyboard keyboard_;
   HostDosProcess process_;
   HostDosFiles files_;
+  HostSerialPort com1_;
+  HostSerialPort com2_;
   platform::Machine machine_;
 };
 

@@ -1,5 +1,9 @@
 #include "platform/host/host_machine_hardware.h"
 
+#include <time.h>
+
+#include "platform/host/host_serial_port.h"
+
 namespace uncool::host {
 
 namespace {
@@ -44,7 +48,16 @@ void HostMachineHardware::program_timer_channel0(uint8_t mode, uint32_t divisor)
 
 void HostMachineHardware::end_of_interrupt() { ++end_of_interrupt_count_; }
 
-uint16_t HostMachineHardware::serial_port_address(int) { return 0; }
+void HostMachineHardware::attach_serial_ports(const HostSerialPort* com1,
+                                              const HostSerialPort* com2) {
+  serial_ports_[0] = com1;
+  serial_ports_[1] = com2;
+}
+
+uint16_t HostMachineHardware::serial_port_address(int index) {
+  if (index < 0 || index > 1 || !serial_ports_[index]) return 0;
+  return serial_ports_[index]->address();
+}
 
 uint32_t HostMachineHardware::tick_count() {
   const auto elapsed = std::chrono::steady_clock::now() - started_;
@@ -55,6 +68,16 @@ uint32_t HostMachineHardware::tick_count() {
   const uint64_t timer_counts = static_cast<uint64_t>(seconds.count()) * kTimerInputHz +
                                 static_cast<uint64_t>(nanoseconds) * kTimerInputHz / 1'000'000'000;
   return static_cast<uint32_t>(timer_counts / platform::kStandardTickDivisor);
+}
+
+void HostMachineHardware::wait_for_tick() {
+  const uint32_t start = tick_count();
+  while (tick_count() == start) {
+    // A tick is about 55 ms; sleeping a few at a time keeps the wait close to the tick without
+    // spinning. A signal cuts a sleep short and the loop looks again.
+    const timespec pause{0, 5'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 void HostMachineHardware::reached(platform::ProgramPoint) {}

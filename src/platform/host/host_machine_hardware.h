@@ -8,14 +8,19 @@
 
 namespace uncool::host {
 
-// The machine below the BIOS on the host: a 286-class processor with a coprocessor, no serial
-// ports, and a clock that ticks 18.2 times a second from the machine's making. The timer, the
+class HostSerialPort;
+
+// The machine below the BIOS on the host: a 286-class processor with a coprocessor, the serial
+// ports the host's terminal devices stand for, and a clock that ticks 18.2 times a second from the machine's making. The timer, the
 // speaker and the interrupt controller do nothing; what they were given is recorded.
 class HostMachineHardware final : public platform::MachineHardware {
  public:
   static constexpr uint16_t kEquipmentList = 0x0002;  // bit 1: a coprocessor is installed
 
   HostMachineHardware();
+
+  // The ports whose addresses the BIOS data gives; null for none.
+  void attach_serial_ports(const HostSerialPort* com1, const HostSerialPort* com2);
 
   platform::InterruptVectors& vectors() override;
   void disable_interrupts() override;
@@ -34,6 +39,8 @@ class HostMachineHardware final : public platform::MachineHardware {
   void end_of_interrupt() override;
   uint16_t serial_port_address(int index) override;
   uint32_t tick_count() override;
+  // Sleeps until the next tick.
+  void wait_for_tick() override;
   // The host's events come when they come: nothing is scheduled at the program's points.
   void reached(platform::ProgramPoint point) override;
 
@@ -46,6 +53,7 @@ class HostMachineHardware final : public platform::MachineHardware {
 
  private:
   platform::InterruptVectors vectors_;
+  const HostSerialPort* serial_ports_[2] = {nullptr, nullptr};
   std::chrono::steady_clock::time_point started_;
   int speaker_off_count_ = 0;
   uint8_t timer_mode_ = platform::kTimerSquareWave;

@@ -273,7 +273,8 @@ KeyPress parse_key(const Field& field) {
 
 std::optional<SerialSetup> parse_serial(const Field& field) {
   if (field.is_null()) return std::nullopt;
-  field.expect_object({"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at"});
+  field.expect_object({"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at",
+                       "parity_error_at"});
   SerialSetup port;
   if (field.has("cts")) port.cts = field.member("cts").boolean();
   if (field.has("dsr")) port.dsr = field.member("dsr").boolean();
@@ -298,6 +299,10 @@ std::optional<SerialSetup> parse_serial(const Field& field) {
   }
   if (field.has("overrun_at")) {
     port.overrun_at = static_cast<uint32_t>(field.member("overrun_at").whole_number(0, kMaxIndex));
+  }
+  if (field.has("parity_error_at")) {
+    port.parity_error_at =
+        static_cast<uint32_t>(field.member("parity_error_at").whole_number(0, kMaxIndex));
   }
   return port;
 }

@@ -88,8 +88,9 @@ struct SerialSetup {
   bool dcd = false;
   Bytes receive;  // already received when the port opens
   std::vector<SerialArrival> arrive;
-  std::optional<uint32_t> line_error_at;  // index in all bytes received
+  std::optional<uint32_t> line_error_at;  // index in all bytes received: a framing error
   std::optional<uint32_t> overrun_at;
+  std::optional<uint32_t> parity_error_at;
 };
 
 enum class NmiKind : uint8_t {

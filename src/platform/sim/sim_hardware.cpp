@@ -201,12 +201,16 @@ void SimHardware::tick() {
 
 uint32_t SimHardware::tick_count() {
   const uint32_t count = bios_ticks_;
+  wait_for_tick();
+  return count;
+}
+
+void SimHardware::wait_for_tick() {
   tick();
   // Time passing changes nothing the program waits for by itself: a wait on the clock is for
   // ever unless serial bytes are still to come at this wait or a later one.
   wait_limit_.poll(static_cast<int64_t>(waits_) <= last_arrival_wait_,
                    "the clock, and the scenario brings nothing more");
-  return count;
 }
 
 int SimHardware::critical_error_prompts() const { return critical_error_handler_->calls(); }

@@ -62,6 +62,10 @@ class SimHardware final : public platform::MachineHardware {
   uint16_t serial_port_address(int index) override;
   // Reading the count is how the program waits for the clock: each read lets one tick pass.
   uint32_t tick_count() override;
+  // One tick passes; the wait counts toward the machine's limit as a read of the clock does.
+  void wait_for_tick() override;
+  // One tick passes for a part of the machine that counts the wait itself (a serial port).
+  void pass_tick() { tick(); }
   void reached(platform::ProgramPoint point) override;
 
   // What DOS's default handler of interrupt 23h does: it ends the program.

@@ -13,13 +13,14 @@ SimMachine::SimMachine(const Scenario& scenario)
       break_check_(scenario_.break_checking, keyboard_, vectors_, log_),
       machine_{process_, files_, video_, keyboard_, hardware_, {nullptr, nullptr}} {
   auto gate = [this] { return hardware_.interrupts_enabled(); };
+  auto tick = [this] { hardware_.pass_tick(); };
   if (scenario_.com1) {
-    uarts_[0] =
-        std::make_unique<SimUart>(*scenario_.com1, platform::vector::kSerialPort1, vectors_, gate);
+    uarts_[0] = std::make_unique<SimUart>(*scenario_.com1, platform::vector::kSerialPort1,
+                                          vectors_, gate, tick, waits_);
   }
   if (scenario_.com2) {
-    uarts_[1] =
-        std::make_unique<SimUart>(*scenario_.com2, platform::vector::kSerialPort2, vectors_, gate);
+    uarts_[1] = std::make_unique<SimUart>(*scenario_.com2, platform::vector::kSerialPort2,
+                                          vectors_, gate, tick, waits_);
   }
   hardware_.attach_serial_ports(uarts_[0].get(), uarts_[1].get());
   machine_.serial_ports[0] = uarts_[0].get();

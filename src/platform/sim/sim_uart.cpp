@@ -1,5 +1,9 @@
 #include "platform/sim/sim_uart.h"
 
+#include <algorithm>
+#include <string>
+
+
 namespace uncool::sim {
 namespace {
 
@@ -10,6 +14,7 @@ constexpr uint8_t kOut2 = 0x08;
 constexpr uint8_t kTwoStopBits = 0x04;
 constexpr uint8_t kDataReady = 0x01;
 constexpr uint8_t kOverrunError = 0x02;
+constexpr uint8_t kParityError = 0x04;
 constexpr uint8_t kFramingError = 0x08;
 
 uint8_t parity_bits(platform::Parity parity) {
@@ -28,33 +33,43 @@ uint8_t parity_bits(platform::Parity parity) {
   return 0;
 }
 
+bool at(const std::optional<uint32_t>& index, size_t here) { return index && *index == here; }
+
 }  // namespace
 
 SimUart::SimUart(const SerialSetup& setup, uint8_t vector, platform::InterruptVectors& vectors,
-                 std::function<bool()> interrupts_enabled)
+                 std::function<bool()> interrupts_enabled, std::function<void()> wait_for_tick,
+                 WaitLimit& waits)
     : setup_(setup),
       vector_(vector),
       vectors_(vectors),
-      interrupts_enabled_(std::move(interrupts_enabled)) {}
+      interrupts_enabled_(std::move(interrupts_enabled)),
+      wait_for_tick_(std::move(wait_for_tick)),
+      wait_limit_(waits) {}
+
+void SimUart::release() { end_of_open(); }
 
 void SimUart::reset() {
+  end_of_open();
   ++resets_;
   registers_.interrupt_enable = 0;
   registers_.modem_control = 0;
   unmasked_ = false;
 }
 
-void SimUart::program(const platform::LineSettings& settings, bool data_terminal_ready,
-                      bool request_to_send) {
+void SimUart::program(const platform::LineSettings& settings, platform::ModemControl lines) {
   ++programmings_;
   registers_.divisor = settings.divisor;
   registers_.line_control = static_cast<uint8_t>(((settings.data_bits - 5) & 0x03) |
                                                  (settings.stop_bits == 2 ? kTwoStopBits : 0) |
                                                  parity_bits(settings.parity));
-  registers_.modem_control =
-      static_cast<uint8_t>((data_terminal_ready ? kDtr : 0) | (request_to_send ? kRts : 0) | kOut2);
+  registers_.modem_control = static_cast<uint8_t>((lines.data_terminal_ready ? kDtr : 0) |
+                                                  (lines.request_to_send ? kRts : 0) | kOut2);
+  opened_modem_control_ = registers_.modem_control;
   registers_.interrupt_enable = kReceivedDataInterrupt;
   unmasked_ = true;
+  polling_ = true;
+  open_ticks_ = 0;
   if (!initial_bytes_given_) {
     initial_bytes_given_ = true;
     arrive(setup_.receive);
@@ -64,20 +79,24 @@ void SimUart::program(const platform::LineSettings& settings, bool data_terminal
 
 platform::ModemStatus SimUart::modem_status() { return {setup_.cts, setup_.dsr, setup_.dcd}; }
 
-void SimUart::transmit(uint8_t byte) { transmitted_.push_back(static_cast<char>(byte)); }
+void SimUart::transmit(uint8_t byte) {
+  end_of_open();
+  transmitted_.push_back(static_cast<char>(byte));
+}
 
-bool SimUart::receive(uint8_t& byte, bool& line_error) {
-  if (received_.empty()) return false;
-  byte = received_.front();
+std::optional<platform::ReceivedByte> SimUart::receive() {
+  if (received_.empty()) return std::nullopt;
+  platform::ReceivedByte received;
+  received.byte = received_.front();
   received_.pop_front();
   const size_t index = next_index_++;
-  const bool overrun = setup_.overrun_at && *setup_.overrun_at == index;
-  const bool framing = setup_.line_error_at && *setup_.line_error_at == index;
-  line_error = overrun || framing;
-  registers_.line_status =
-      static_cast<uint8_t>(0x60 | (received_.empty() ? 0 : kDataReady) |
-                           (overrun ? kOverrunError : 0) | (framing ? kFramingError : 0));
-  return true;
+  received.errors.overrun = at(setup_.overrun_at, index);
+  received.errors.framing = at(setup_.line_error_at, index);
+  received.errors.parity = at(setup_.parity_error_at, index);
+  registers_.line_status = static_cast<uint8_t>(
+      0x60 | (received_.empty() ? 0 : kDataReady) | (received.errors.overrun ? kOverrunError : 0) |
+      (received.errors.parity ? kParityError : 0) | (received.errors.framing ? kFramingError : 0));
+  return received;
 }
 
 bool SimUart::interrupt_open() const {
@@ -100,10 +119,29 @@ void SimUart::deliver_held() {
   }
 }
 
+bool SimUart::more_bytes_scheduled() const {
+  return std::any_of(setup_.arrive.begin(), setup_.arrive.end(),
+                     [&](const SerialArrival& arrival) { return arrival.at.n > last_tick_; });
+}
+
 void SimUart::on_wait(int n) {
+  last_tick_ = n;
+  if (polling_) ++open_ticks_;
   for (const auto& arrival : setup_.arrive) {
     if (arrival.at.n == n) arrive(arrival.bytes);
   }
+}
+
+void SimUart::wait_for_receive() {
+  end_of_open();
+  const size_t before = next_index_ + received_.size();
+  if (wait_for_tick_) wait_for_tick_();
+  const bool arrived = next_index_ + received_.size() != before;
+  // Bytes held back while the interrupt is off, or still scheduled, can yet end the wait.
+  wait_limit_.poll(arrived || !waiting_.empty() || more_bytes_scheduled(),
+                   vector_ == platform::vector::kSerialPort1
+                       ? "a byte on COM1, and the scenario has no more"
+                       : "a byte on COM2, and the scenario has no more");
 }
 
 }  // namespace uncool::sim

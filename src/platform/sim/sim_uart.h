@@ -6,14 +6,15 @@
 
 #include "platform/interrupt_vectors.h"
 #include "platform/serial_port_hardware.h"
+#include "platform/sim/machine_halt.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {
 
 // An 8250-type serial port of the simulated PC: its registers, the modem-status lines from the
-// scenario, and the bytes that reach it (those already received when the port opens, then the
-// scheduled arrivals), each announced through the port's interrupt vector while the port's
-// received-data interrupt is on.
+// scenario, and the bytes that reach it (those already received when the port is first
+// programmed, then the scheduled arrivals), each announced through the port's interrupt vector
+// while the port's received-data interrupt is on.
 class SimUart final : public platform::SerialPortHardware {
  public:
   struct Registers {
@@ -24,17 +25,25 @@ class SimUart final : public platform::SerialPortHardware {
     uint16_t divisor = 0;
   };
 
+  // interrupts_enabled: the processor's interrupt flag. wait_for_tick: lets the machine's clock
+  // move by one tick, which is when scheduled bytes arrive. waits: the machine's limit, which
+  // every wait for a byte counts toward.
   SimUart(const SerialSetup& setup, uint8_t vector, platform::InterruptVectors& vectors,
-          std::function<bool()> interrupts_enabled);
+          std::function<bool()> interrupts_enabled, std::function<void()> wait_for_tick,
+          WaitLimit& waits);
 
+  bool claim() override { return true; }
+  void release() override;
   void reset() override;
-  void program(const platform::LineSettings& settings, bool data_terminal_ready,
-               bool request_to_send) override;
+  void program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
   void transmit(uint8_t byte) override;
-  bool receive(uint8_t& byte, bool& line_error) override;
+  std::optional<platform::ReceivedByte> receive() override;
+  // The port interrupts on its own: nothing waits to be let in.
+  void deliver_received(size_t) override { end_of_open(); }
+  void wait_for_receive() override;
 
-  // The machine's n-th wait: bytes scheduled for it arrive.
+  // The machine's n-th clock tick: bytes scheduled for it arrive.
   void on_wait(int n);
   void deliver_held();
 
@@ -44,15 +53,24 @@ class SimUart final : public platform::SerialPortHardware {
   int programmings() const { return programmings_; }
   const Bytes& transmitted() const { return transmitted_; }
   size_t bytes_received() const { return next_index_; }
+  // The modem-control register as the latest programming left it.
+  uint8_t opened_modem_control() const { return opened_modem_control_; }
+  // Clock ticks between the latest programming and the driver's next use of the port other than
+  // reading its modem-status lines: the ticks the open waited for those lines.
+  int open_ticks() const { return open_ticks_; }
 
  private:
   void arrive(const Bytes& bytes);
   bool interrupt_open() const;
+  bool more_bytes_scheduled() const;
+  void end_of_open() { polling_ = false; }
 
   SerialSetup setup_;
   uint8_t vector_;
   platform::InterruptVectors& vectors_;
   std::function<bool()> interrupts_enabled_;
+  std::function<void()> wait_for_tick_;
+  WaitLimit& wait_limit_;
   Registers registers_;
   bool unmasked_ = false;
   bool initial_bytes_given_ = false;
@@ -62,6 +80,10 @@ class SimUart final : public platform::SerialPortHardware {
   Bytes transmitted_;
   int resets_ = 0;
   int programmings_ = 0;
+  uint8_t opened_modem_control_ = 0;
+  bool polling_ = false;
+  int open_ticks_ = 0;
+  int last_tick_ = 0;
 };
 
 }  // namespace uncool::sim

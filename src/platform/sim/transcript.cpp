@@ -50,6 +50,10 @@ json serial_port(const SimUart* uart) {
       {"interrupt_on", (r.interrupt_enable & 0x01) != 0 && uart->interrupt_line_unmasked()},
       {"transmitted", text_from_bytes(uart->transmitted())},
       {"bytes_taken", uart->bytes_received()},
+      {"opened_modem_control", uart->opened_modem_control()},
+      {"open_ticks", uart->open_ticks()},
+      {"irq_masked", !uart->interrupt_line_unmasked()},
+      {"modem_control", r.modem_control},
   };
 }
 

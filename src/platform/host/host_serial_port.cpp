@@ -1,0 +1,147 @@
+#include "platform/host/host_serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <utility>
+
+namespace uncool::host {
+
+namespace {
+
+constexpr size_t kReadChunk = 256;
+
+}  // namespace
+
+HostSerialPort::HostSerialPort(std::string device, uint16_t bios_address, uint8_t vector,
+                               platform::InterruptVectors& vectors)
+    : device_(std::move(device)), bios_address_(bios_address), vector_(vector), vectors_(vectors) {}
+
+uint16_t HostSerialPort::address() const {
+  struct stat status{};
+  if (device_.empty() || ::stat(device_.c_str(), &status) != 0) return 0;
+  return S_ISCHR(status.st_mode) ? bios_address_ : 0;
+}
+
+bool HostSerialPort::claim() {
+  release();
+  int fd;
+  do {
+    // Without waiting for a carrier, and never as the controlling terminal.
+    fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  UniqueFd opened(fd);
+  if (!::isatty(opened.get())) return false;
+  std::optional<TermiosAdapter> terminal = TermiosAdapter::take_over(opened.get());
+  if (!terminal) return false;
+  fd_ = std::move(opened);
+  terminal_.emplace(std::move(*terminal));
+  hung_up_ = false;
+  marks_.reset();
+  received_.clear();
+  return true;
+}
+
+void HostSerialPort::release() {
+  interrupt_on_ = false;
+  terminal_.reset();
+  fd_.reset();
+}
+
+void HostSerialPort::set_modem_control(platform::ModemControl lines) {
+  if (!fd_.valid()) return;
+  // A device without modem-control lines refuses; there is nothing to raise or drop then.
+  int raise = 0;
+  int drop = 0;
+  (lines.data_terminal_ready ? raise : drop) |= TIOCM_DTR;
+  (lines.request_to_send ? raise : drop) |= TIOCM_RTS;
+  if (raise) ::ioctl(fd_.get(), TIOCMBIS, &raise);
+  if (drop) ::ioctl(fd_.get(), TIOCMBIC, &drop);
+}
+
+void HostSerialPort::reset() {
+  interrupt_on_ = false;
+  set_modem_control({false, false});
+}
+
+void HostSerialPort::program(const platform::LineSettings& settings,
+                             platform::ModemControl lines) {
+  if (!terminal_) return;
+  terminal_->apply(settings);
+  set_modem_control(lines);
+  interrupt_on_ = true;
+}
+
+platform::ModemStatus HostSerialPort::modem_status() {
+  int lines = 0;
+  if (!fd_.valid() || ::ioctl(fd_.get(), TIOCMGET, &lines) != 0) return {true, true, true};
+  return {(lines & TIOCM_CTS) != 0, (lines & TIOCM_DSR) != 0, (lines & TIOCM_CAR) != 0};
+}
+
+void HostSerialPort::transmit(uint8_t byte) {
+  while (fd_.valid()) {
+    const ssize_t written = ::write(fd_.get(), &byte, 1);
+    if (written == 1) return;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd_.get(), POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    return;  // the device is gone: the byte goes nowhere, as on a line with nobody on it
+  }
+}
+
+std::optional<platform::ReceivedByte> HostSerialPort::receive() {
+  if (received_.empty()) return std::nullopt;
+  const platform::ReceivedByte byte = received_.front();
+  received_.pop_front();
+  return byte;
+}
+
+void HostSerialPort::deliver_received(size_t room) {
+  if (!interrupt_on_ || !fd_.valid()) return;
+  std::array<uint8_t, kReadChunk> chunk;
+  // One byte read never gives more than one received byte, so reading at most `room` of them
+  // cannot overfill the ring; what is left stays in the device.
+  while (room > 0) {
+    const ssize_t got = ::read(fd_.get(), chunk.data(), std::min(room, chunk.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // The end, or EIO from a pseudo-terminal whose other side has closed.
+      if (got == 0 || errno == EIO) hung_up_ = true;
+      return;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      const size_t before = received_.size();
+      marks_.feed(chunk[static_cast<size_t>(i)], received_);
+      room -= std::min(room, received_.size() - before);
+      // Once per byte, as the port's interrupt would announce it.
+      for (size_t n = before; n < received_.size(); ++n) {
+        platform::InterruptRegisters registers;
+        vectors_.raise(vector_, registers);
+      }
+    }
+  }
+}
+
+void HostSerialPort::wait_for_receive() {
+  if (fd_.valid() && !hung_up_) {
+    pollfd ready{fd_.get(), POLLIN, 0};
+    // A signal ends the wait early (EINTR): the caller looks again and comes back.
+    if (::poll(&ready, 1, -1) < 0 || (ready.revents & POLLIN)) return;
+    if (!(ready.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+    hung_up_ = true;
+  }
+  // Nothing can come any more: sleep until a signal rather than spin.
+  ::poll(nullptr, 0, -1);
+}
+
+}  // namespace uncool::host

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host/line_error_marks.h"
+#include "platform/host/termios_adapter.h"
+#include "platform/host/unique_fd.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/serial_port_hardware.h"
+
+namespace uncool::host {
+
+// A serial port on Linux: a terminal device (a serial line, a USB adapter, a pseudo-terminal)
+// opened when the port is claimed and closed when it is released, its settings as found put
+// back then or, at the latest, when this object is destroyed. Received bytes reach the port's
+// interrupt vector when the driver lets them in, at most as many as its ring can take, so bytes
+// the device holds are never thrown away. Modem lines that the device does not have (a
+// pseudo-terminal has none) read as present.
+class HostSerialPort final : public platform::SerialPortHardware {
+ public:
+  // device: the path of the terminal; bios_address: the address the BIOS data gives while the
+  // device exists; vector: the port's interrupt vector in `vectors`.
+  HostSerialPort(std::string device, uint16_t bios_address, uint8_t vector,
+                 platform::InterruptVectors& vectors);
+
+  // The address for the BIOS data area: bios_address while the device exists as a character
+  // device, else 0. Looks at the path only: the device is not opened before the port is.
+  uint16_t address() const;
+  const std::string& device() const { return device_; }
+
+  bool claim() override;
+  void release() override;
+  void reset() override;
+  void program(const platform::LineSettings& settings, platform::ModemControl lines) override;
+  platform::ModemStatus modem_status() override;
+  void transmit(uint8_t byte) override;
+  std::optional<platform::ReceivedByte> receive() override;
+  void deliver_received(size_t room) override;
+  void wait_for_receive() override;
+
+ private:
+  void set_modem_control(platform::ModemControl lines);
+
+  std::string device_;
+  uint16_t bios_address_;
+  uint8_t vector_;
+  platform::InterruptVectors& vectors_;
+  UniqueFd fd_;
+  // Declared after the descriptor, so it puts the settings back before the descriptor closes.
+  std::optional<TermiosAdapter> terminal_;
+  bool interrupt_on_ = false;
+  bool hung_up_ = false;  // the device has no other side any more: no byte can come
+  LineErrorMarks marks_;
+  std::deque<platform::ReceivedByte> received_;  // announced, not yet taken by the handler
+};
+
+}  // namespace uncool::host

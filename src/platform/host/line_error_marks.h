@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/serial_port_hardware.h"
+
+namespace uncool::host {
+
+// Reads a terminal's input in which the kernel marks receive errors: 0xFF 0xFF is the byte 0xFF,
+// 0xFF 0x00 0x00 a break, 0xFF 0x00 X the byte X received with a framing or parity error (the
+// mark does not say which; parity is marked only when it is checked). A mark may be split over
+// reads: bytes are fed one at a time and the state carries over.
+class LineErrorMarks {
+ public:
+  // Adds to `received` what this byte completes: nothing, one byte, or, after a lone 0xFF that
+  // no mark follows, two.
+  void feed(uint8_t byte, std::deque<platform::ReceivedByte>& received);
+  void reset() { state_ = State::kData; }
+
+ private:
+  enum class State : uint8_t { kData, kAfterMark, kAfterMarkZero };
+  State state_ = State::kData;
+};
+
+}  // namespace uncool::host
