@@ -32,9 +32,8 @@ TEST(OpenFile, ReadsTheFirstBlockAheadAndMarksItsEnd) {
   std::span<uint8_t> buffer = entry_buffer(on.strings(), entry);
   EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 11), std::string("0123456789\x1A"));
   // The name reaches the system upper-cased; the length from the end, then back to the start.
-  EXPECT_EQ(on.file_calls(),
-            (std::vector<std::string>{"open TABLE.LTR", "seek end -> 10", "seek start -> 0",
-                                      "read 128 -> 10"}));
+  EXPECT_EQ(on.file_calls(), (std::vector<std::string>{"open TABLE.LTR", "seek end -> 10",
+                                                       "seek start -> 0", "read 128 -> 10"}));
 }
 
 TEST(OpenFile, CreatesTheOutputEmpty) {
@@ -73,8 +72,8 @@ TEST(OpenFile, RaisesTheFirstFailingCheck) {
       {"empty_name", "", "I", 64},
       {"missing_file", "NONE.LTR", "I", 53},
       {"missing_directory", "NODIR\\T", "I", 76},
-      {"other_drive", "D:T", "I", 53},
-      {"trailing_blank_kept", "TABLE.LTR ", "I", 53},
+      {"no_such_drive", "D:T", "I", 76},
+      {"character_dos_refuses", "TABLE|LTR", "I", 76},
       {"already_open_under_another_name", "SUB\\T", "I", 55},
       {"serial_port_not_present", "COM2:", "I", 68},
   };

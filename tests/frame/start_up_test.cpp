@@ -1,10 +1,9 @@
-#include "frame/program_run.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "frame/program_run.h"
 #include "frame/start_up_checks.h"
 #include "support/program_on_sim.h"
 
@@ -132,12 +131,13 @@ TEST(StartUp, TakesTheTableNameFromTheCommandTail) {
     const char* name;
     std::string tail;
     std::string opened;  // as the system is asked for it
+    int exit_status;     // on an empty disk; DOS refuses a control byte in a name (76)
   };
   const Case cases[] = {
-      {"leading_blanks_removed", "   table.txt", "open TABLE.TXT"},
-      {"tab_kept", "\ttable.txt", "open \tTABLE.TXT"},
-      {"trailing_blanks_kept", "table.txt  ", "open TABLE.TXT  "},
-      {"blanks_inside_kept", "my table.txt", "open MY TABLE.TXT"},
+      {"leading_blanks_removed", "   table.txt", "open TABLE.TXT", 53},
+      {"tab_kept", "\ttable.txt", "open \tTABLE.TXT", 76},
+      {"trailing_blanks_kept", "table.txt  ", "open TABLE.TXT  ", 53},
+      {"blanks_inside_kept", "my table.txt", "open MY TABLE.TXT", 53},
   };
   for (const Case& c : cases) {
     sim::Scenario scenario;
@@ -147,7 +147,7 @@ TEST(StartUp, TakesTheTableNameFromTheCommandTail) {
     bool asked = false;
     for (const std::string& call : calls) asked = asked || call.rfind(c.opened, 0) == 0;
     EXPECT_TRUE(asked) << c.name;
-    EXPECT_EQ(run.exit_status, 53) << c.name;
+    EXPECT_EQ(run.exit_status, c.exit_status) << c.name;
   }
 }
 

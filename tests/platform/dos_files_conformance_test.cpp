@@ -102,11 +102,16 @@ const Case kCases[] = {
        EXPECT_TRUE(opened.failed);
        EXPECT_EQ(opened.error_code, 3);
      }},
-    {"other_drive_is_code_15",
+    {"no_such_drive_is_code_3",
      [](Backend& b) {
-       auto opened = b.files().open_file("Q:TABLE", DosAccess::kRead);
-       EXPECT_TRUE(opened.failed);
-       EXPECT_EQ(opened.error_code, 15);
+       for (const char* name : {"Q:TABLE", "1:TABLE"}) {
+         auto opened = b.files().open_file(name, DosAccess::kRead);
+         EXPECT_TRUE(opened.failed) << name;
+         EXPECT_EQ(opened.error_code, 3) << name;
+         auto created = b.files().create_file(name);
+         EXPECT_TRUE(created.failed) << name;
+         EXPECT_EQ(created.error_code, 3) << name << " on create";
+       }
      }},
     {"directory_as_a_file_is_code_5",
      [](Backend& b) {

@@ -109,8 +109,10 @@ ResolvedName resolve_dos_name(std::string_view dos_name, NameUse use) {
     dos_name = dos_name.substr(0, nul);
   }
   if (dos_name.size() >= 2 && dos_name[1] == ':') {
+    // DOS's open and create answer a drive that does not exist as a path not found; the host
+    // has no diskette drives.
     if (dos_name[0] != 'C' && dos_name[0] != 'c') {
-      return {std::string(), platform::dos_error::kInvalidDrive};
+      return {std::string(), platform::dos_error::kPathNotFound};
     }
     dos_name.remove_prefix(2);
   }

@@ -19,9 +19,10 @@ struct ResolvedName {
 
 // Turns a DOS name into a host path. "\" and "/" both separate; a leading "C:" is the current
 // drive, whose root is the host's root and whose current directory is the working directory; any
-// other drive is invalid (15). Each part is matched against its host directory without regard to
-// ASCII case: an exact match first, then the first match in byte order. A directory that cannot
-// be listed is tried with the part as given, then in lower case. Nothing is opened or created.
+// other drive does not exist (3, as DOS's open and create answer it). Each part is matched against
+// its host directory without regard to ASCII case: an exact match first, then the first match in
+// byte order. A directory that cannot be listed is tried with the part as given, then in lower
+// case. Nothing is opened or created.
 ResolvedName resolve_dos_name(std::string_view dos_name, NameUse use);
 
 }  // namespace uncool::host

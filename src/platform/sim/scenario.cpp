@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/sim/byte_string.h"
+#include "platform/sim/dos_device.h"
 #include "platform/sim/dos_path.h"
 
 namespace uncool::sim {
@@ -213,7 +214,15 @@ std::map<Bytes, Bytes> parse_files(const Field& field) {
     if (!name) entry.fail("the name holds a character above U+00FF");
     const auto path = parse_dos_path(*name);
     if (!path.valid() || path.components.empty()) {
-      entry.fail("expected a name on drive C, such as \"SUB\\\\NAME\"");
+      entry.fail("expected a name on drive A, B or C, such as \"SUB\\\\NAME\"");
+    }
+    if (path.altered || path.wildcards) {
+      entry.fail(
+          "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
+          "wildcards or blanks at their end");
+    }
+    if (!path.directory && dos_device_named(path.components.back())) {
+      entry.fail("names one of DOS's devices, which no file can be");
     }
     if (std::any_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
       entry.fail("expected a DOS name in upper case");

@@ -15,10 +15,11 @@ SimDisk::SimDisk(const Scenario& scenario)
   for (const auto& [name, content] : scenario.files) {
     const DosPath path = parse_dos_path(name);
     if (!path.valid() || path.components.empty()) continue;
-    std::string directory;
+    if (path.drive != 'C') diskettes_.insert(path.drive);
+    std::string directory = path.drive_prefix();
     const size_t directories = path.directory ? path.components.size() : path.components.size() - 1;
     for (size_t i = 0; i < directories; ++i) {
-      if (!directory.empty()) directory += '\\';
+      if (i > 0) directory += '\\';
       directory += path.components[i];
       directories_.insert(directory);
     }
@@ -27,17 +28,54 @@ SimDisk::SimDisk(const Scenario& scenario)
   for (const auto& name : scenario.read_only) read_only_.insert(parse_dos_path(name).joined());
 }
 
-SimDisk::Found SimDisk::find(std::string_view name) const {
-  const DosPath path = parse_dos_path(std::string(name));
-  if (path.problem == DosPath::Problem::kOtherDrive) return {Lookup::kOtherDrive, {}};
-  if (!path.valid() || path.components.empty()) return {Lookup::kNoPath, {}};
+namespace {
+
+// The directory that holds a key and the key's last part: "SUB\X" is in "SUB", "A:X" in "A:".
+std::pair<std::string_view, std::string_view> split_key(std::string_view key) {
+  const size_t separator = key.rfind('\\');
+  if (separator != std::string_view::npos) {
+    return {key.substr(0, separator), key.substr(separator + 1)};
+  }
+  const size_t drive = key.size() >= 2 && key[1] == ':' ? 2 : 0;
+  return {key.substr(0, drive), key.substr(drive)};
+}
+
+}  // namespace
+
+SimDisk::Found SimDisk::find(std::string_view name, Purpose purpose) const {
+  const DosPath path = parse_dos_path(name);
+  if (!path.valid()) return {Lookup::kNoPath, {}, {}, 2};
+  const auto drive = static_cast<uint8_t>(path.drive - 'A');
+  const bool in_drive = path.drive == 'C' || diskettes_.contains(path.drive);
   const std::string parent = path.parent();
-  if (!parent.empty() && !directories_.contains(parent)) return {Lookup::kNoPath, {}};
+  const bool at_root = path.components.size() <= 1;
+  auto directory_exists = [&] { return at_root || directories_.contains(parent); };
+
+  if (!path.components.empty() && !path.directory && !path.wildcards) {
+    if (auto device = dos_device_named(path.components.back())) {
+      if (!at_root && !in_drive) return {Lookup::kNotReady, {}, {}, drive};
+      if (!directory_exists()) return {Lookup::kNoPath, {}, {}, drive};
+      return {Lookup::kDevice, device->name, device, drive};
+    }
+  }
+  if (!in_drive) return {Lookup::kNotReady, {}, {}, drive};
+  if (path.components.empty() || !directory_exists()) return {Lookup::kNoPath, {}, {}, drive};
+  if (path.wildcards) {
+    if (purpose == Purpose::kCreate) return {Lookup::kNoPath, {}, {}, drive};
+    for (const auto& [key, content] : files_) {
+      const auto [holder, part] = split_key(key);
+      if (holder == parent && matches_pattern(path.components.back(), part)) {
+        return {Lookup::kFile, key, {}, drive};
+      }
+    }
+    return {Lookup::kMissing, {}, {}, drive};
+  }
   std::string key = path.joined();
-  if (directories_.contains(key)) return {Lookup::kDirectory, key};
-  if (path.directory) return {Lookup::kNoPath, key};  // "NAME\" where NAME is no directory
-  if (files_.contains(key)) return {Lookup::kFile, key};
-  return {Lookup::kMissing, key};
+  if (directories_.contains(key)) return {Lookup::kDirectory, key, {}, drive};
+  if (path.directory)
+    return {Lookup::kNoPath, key, {}, drive};  // "NAME\" where NAME is no directory
+  if (files_.contains(key)) return {Lookup::kFile, key, {}, drive};
+  return {Lookup::kMissing, key, {}, drive};
 }
 
 void SimDisk::grow_free(uint64_t bytes) {

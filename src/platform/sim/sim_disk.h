@@ -7,24 +7,35 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/dos_device.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {
 
-// Drive C of the simulated PC: files by DOS name, their directories, the read-only attribute,
-// write protection and the free room. Knows nothing of handles; the DOS file services work on it.
+// The drives of the simulated PC: the disk C and the diskette drives A and B, which hold a
+// diskette only when the scenario gives files on them. Files by DOS name, their directories, the
+// read-only attribute, write protection and the free room. Knows nothing of handles; the DOS file
+// services work on it.
 class SimDisk {
  public:
-  enum class Lookup { kFile, kDirectory, kMissing, kNoPath, kOtherDrive };
+  enum class Lookup { kFile, kDirectory, kMissing, kNoPath, kDevice, kNotReady };
+  enum class Purpose { kOpen, kCreate };
   struct Found {
     Lookup what = Lookup::kMissing;
-    std::string key;  // the name without drive and leading "\", directories joined by "\"
+    // The name as DOS keeps it, without leading "\", directories joined by "\", "A:" or "B:"
+    // in front on a diskette drive.
+    std::string key;
+    std::optional<DosDevice> device;  // kDevice
+    uint8_t drive = 2;                // 0 A:, 1 B:, 2 C:
   };
 
   explicit SimDisk(const Scenario& scenario);
 
-  // What a DOS name denotes. Names are compared byte for byte as given.
-  Found find(std::string_view name) const;
+  // What a DOS name denotes (see DosPath for how DOS reads it); parts are compared byte for byte.
+  // A name with wildcards opens the first file of its directory that matches, in the order of
+  // the names' bytes, and is no name to create. A device name needs no disk unless a directory
+  // leads to it; every other name on a diskette drive without a diskette is not ready.
+  Found find(std::string_view name, Purpose purpose) const;
 
   bool read_only(const std::string& key) const { return read_only_.contains(key); }
   bool write_protected() const { return write_protected_; }
@@ -47,6 +58,7 @@ class SimDisk {
 
   std::map<std::string, Bytes> files_;
   std::set<std::string> directories_;
+  std::set<char> diskettes_;  // the diskette drives that hold one
   std::set<std::string> read_only_;
   bool write_protected_ = false;
   std::optional<uint32_t> free_;

@@ -12,14 +12,19 @@ using platform::DosResult;
 using platform::Nothing;
 namespace dos_error = platform::dos_error;
 
-// Critical-error entry: AH says a write or a read in the data area with fail, retry and ignore
-// allowed; AL the drive (2, C:). The high byte of DI is left undefined by DOS.
-constexpr uint16_t kCriticalReadFlags = 0x3800 | 0x0600;
+// Critical-error entry: AH says a write or a read, in the directory or the data area, with fail,
+// retry and ignore allowed, bit 7 set for a character device; AL the drive (2, C:). The high
+// byte of DI is left undefined by DOS.
+constexpr uint16_t kCriticalAllowed = 0x3800;
+constexpr uint16_t kCriticalDirectoryArea = 0x0400;
+constexpr uint16_t kCriticalDataArea = 0x0600;
 constexpr uint16_t kCriticalWriteFlag = 0x0100;
+constexpr uint16_t kCriticalCharacterDevice = 0x8000;
 constexpr uint16_t kDriveC = 0x02;
 constexpr uint16_t kUndefinedDiHigh = 0xA500;
 constexpr uint8_t kAnswerIgnore = 0;
 constexpr uint8_t kWriteProtected = 0;
+constexpr uint8_t kDriveNotReady = 2;
 
 std::string with_error(std::string text, uint16_t code) {
   return text + " -> error " + std::to_string(code);
@@ -28,10 +33,9 @@ std::string with_error(std::string text, uint16_t code) {
 enum class NameUse : uint8_t { kOpen, kCreate };
 
 // The DOS code for a name that names nothing to work on; a missing file is one only to open.
+// DOS's open and create answer a drive that does not exist as a path not found.
 std::optional<uint16_t> name_error(SimDisk::Lookup what, NameUse use) {
   switch (what) {
-    case SimDisk::Lookup::kOtherDrive:
-      return dos_error::kInvalidDrive;
     case SimDisk::Lookup::kNoPath:
       return dos_error::kPathNotFound;
     case SimDisk::Lookup::kDirectory:
@@ -40,6 +44,8 @@ std::optional<uint16_t> name_error(SimDisk::Lookup what, NameUse use) {
       if (use == NameUse::kOpen) return dos_error::kFileNotFound;
       return std::nullopt;
     case SimDisk::Lookup::kFile:
+    case SimDisk::Lookup::kDevice:
+    case SimDisk::Lookup::kNotReady:
       return std::nullopt;
   }
   return std::nullopt;
@@ -59,9 +65,9 @@ const char* method_name(platform::SeekMethod method) {
 
 }  // namespace
 
-SimDosFiles::SimDosFiles(SimDisk& disk, const std::vector<Fault>& faults,
+SimDosFiles::SimDosFiles(SimDisk& disk, SimDosDevices& devices, const std::vector<Fault>& faults,
                          platform::InterruptVectors& vectors, DosCallLog& log)
-    : disk_(disk), faults_(faults), vectors_(vectors), log_(log) {}
+    : disk_(disk), devices_(devices), faults_(faults), vectors_(vectors), log_(log) {}
 
 SimDosFiles::Call SimDosFiles::begin_call(FileService service) {
   if (break_check_) break_check_->at_service_call(DosServiceKind::kOther);
@@ -84,10 +90,22 @@ SimDosFiles::Call SimDosFiles::begin_call(FileService service) {
   return call;
 }
 
-bool SimDosFiles::critical_error(Call& call, uint8_t code, bool writing) {
+bool SimDosFiles::disk_error(Call& call, uint8_t code, bool writing) {
+  return critical_error(call, code,
+                        static_cast<uint16_t>(kCriticalAllowed | kCriticalDataArea |
+                                              (writing ? kCriticalWriteFlag : 0) | kDriveC));
+}
+
+uint16_t SimDosFiles::not_ready(Call& call, uint8_t drive, uint16_t ignored_code) {
+  const bool ignored =
+      critical_error(call, kDriveNotReady,
+                     static_cast<uint16_t>(kCriticalAllowed | kCriticalDirectoryArea | drive));
+  return ignored ? ignored_code : dos_error::kFailOnCriticalError;
+}
+
+bool SimDosFiles::critical_error(Call& call, uint8_t code, uint16_t ax) {
   platform::InterruptRegisters registers;
-  registers.ax =
-      static_cast<uint16_t>(kCriticalReadFlags | (writing ? kCriticalWriteFlag : 0) | kDriveC);
+  registers.ax = ax;
   registers.di = static_cast<uint16_t>(kUndefinedDiHigh | code);
   vectors_.raise(platform::vector::kCriticalError, registers);
   const auto answer = static_cast<uint8_t>(registers.ax & 0xFF);
@@ -98,7 +116,7 @@ bool SimDosFiles::critical_error(Call& call, uint8_t code, bool writing) {
 }
 
 std::optional<uint16_t> SimDosFiles::injected_failure(Call& call, bool writing) {
-  if (call.hardware && !critical_error(call, *call.hardware, writing)) {
+  if (call.hardware && !disk_error(call, *call.hardware, writing)) {
     return dos_error::kFailOnCriticalError;
   }
   return call.system;
@@ -121,14 +139,33 @@ DosResult<T> SimDosFiles::refuse(const std::string& text, const Call& call, uint
   return DosResult<T>::failure(code);
 }
 
+DosResult<DosHandle> SimDosFiles::open_device(const std::string& text, const Call& call,
+                                              const DosDevice& device, DosAccess access) {
+  const auto handle = free_handle();
+  if (!handle) return refuse<DosHandle>(text, call, dos_error::kNoHandleLeft);
+  handles_[*handle] = OpenFile{device.name, 0, access, false, device};
+  log(text, call);
+  return DosResult<DosHandle>::success(*handle);
+}
+
+bool SimDosFiles::device_error(Call& call, uint8_t code, bool writing) {
+  return critical_error(call, code,
+                        static_cast<uint16_t>(kCriticalCharacterDevice | kCriticalAllowed |
+                                              (writing ? kCriticalWriteFlag : 0)));
+}
+
 DosResult<DosHandle> SimDosFiles::create_file(std::string_view name) {
   Call call = begin_call(FileService::kCreate);
   const std::string text = "create " + std::string(name);
   auto fail = [&](uint16_t code) { return refuse<DosHandle>(text, call, code); };
   if (auto code = injected_failure(call, true)) return fail(*code);
 
-  const SimDisk::Found found = disk_.find(name);
+  const SimDisk::Found found = disk_.find(name, SimDisk::Purpose::kCreate);
+  if (found.what == SimDisk::Lookup::kNotReady) {
+    return fail(not_ready(call, found.drive, dos_error::kAccessDenied));
+  }
   if (auto code = name_error(found.what, NameUse::kCreate)) return fail(*code);
+  if (found.device) return open_device(text, call, *found.device, DosAccess::kReadWrite);
   if (disk_.read_only(found.key)) return fail(dos_error::kAccessDenied);
   // A file that is open cannot be emptied under its reader: refused as access denied, the same
   // answer the host gives, so that a table named as its own output is kept.
@@ -140,9 +177,9 @@ DosResult<DosHandle> SimDosFiles::create_file(std::string_view name) {
   const auto handle = free_handle();
   if (!handle) return fail(dos_error::kNoHandleLeft);
 
-  OpenFile file{found.key, 0, DosAccess::kReadWrite, false};
+  OpenFile file{found.key, 0, DosAccess::kReadWrite, false, {}};
   if (disk_.write_protected()) {
-    if (!critical_error(call, kWriteProtected, true)) return fail(dos_error::kFailOnCriticalError);
+    if (!disk_error(call, kWriteProtected, true)) return fail(dos_error::kFailOnCriticalError);
     file.phantom = true;
   } else {
     disk_.create_empty(found.key);
@@ -160,14 +197,18 @@ DosResult<DosHandle> SimDosFiles::open_file(std::string_view name, DosAccess acc
   auto fail = [&](uint16_t code) { return refuse<DosHandle>(text, call, code); };
   if (auto code = injected_failure(call, false)) return fail(*code);
 
-  const SimDisk::Found found = disk_.find(name);
+  const SimDisk::Found found = disk_.find(name, SimDisk::Purpose::kOpen);
+  if (found.what == SimDisk::Lookup::kNotReady) {
+    return fail(not_ready(call, found.drive, dos_error::kFileNotFound));
+  }
   if (auto code = name_error(found.what, NameUse::kOpen)) return fail(*code);
+  if (found.device) return open_device(text, call, *found.device, access);
   if (access != DosAccess::kRead && disk_.read_only(found.key)) {
     return fail(dos_error::kAccessDenied);
   }
   const auto handle = free_handle();
   if (!handle) return fail(dos_error::kNoHandleLeft);
-  handles_[*handle] = OpenFile{found.key, 0, access, false};
+  handles_[*handle] = OpenFile{found.key, 0, access, false, {}};
   log(text, call);
   return DosResult<DosHandle>::success(*handle);
 }
@@ -186,6 +227,11 @@ DosResult<uint32_t> SimDosFiles::move_file_pointer(DosHandle handle, int32_t off
   if (open == handles_.end()) return fail(dos_error::kInvalidHandle);
 
   OpenFile& file = open->second;
+  if (file.device) {
+    // A device has no position: every move gives 0.
+    log(text + " -> 0", call);
+    return DosResult<uint32_t>::success(0);
+  }
   const uint32_t size = file.phantom ? 0 : static_cast<uint32_t>(disk_.content(file.key).size());
   uint32_t base = 0;
   if (method == platform::SeekMethod::kFromCurrent) base = file.position;
@@ -205,6 +251,14 @@ DosResult<uint16_t> SimDosFiles::read_file(DosHandle handle, std::span<uint8_t> 
   if (open == handles_.end()) return fail(dos_error::kInvalidHandle);
   OpenFile& file = open->second;
   if (file.access == DosAccess::kWrite) return fail(dos_error::kAccessDenied);
+  if (file.device) {
+    const SimDosDevices::Transfer read = devices_.read(*file.device, buffer);
+    if (read.hardware_error && !device_error(call, *read.hardware_error, false)) {
+      return fail(dos_error::kFailOnCriticalError);
+    }
+    log(text + " -> " + std::to_string(read.count), call);
+    return DosResult<uint16_t>::success(read.count);
+  }
 
   uint16_t count = 0;
   if (!file.phantom) {
@@ -233,9 +287,17 @@ DosResult<uint16_t> SimDosFiles::write_file(DosHandle handle, std::span<const ui
 
   const auto asked =
       static_cast<uint16_t>(std::min(bytes.size(), size_t{std::numeric_limits<uint16_t>::max()}));
+  if (file.device) {
+    const SimDosDevices::Transfer written = devices_.write(*file.device, bytes.first(asked));
+    if (written.hardware_error && !device_error(call, *written.hardware_error, true)) {
+      return fail(dos_error::kFailOnCriticalError);
+    }
+    log(text + " -> " + std::to_string(written.count), call);
+    return DosResult<uint16_t>::success(written.count);
+  }
   if (disk_.write_protected() || file.phantom) {
     // The write never reaches the disk; with the error ignored DOS reports it done.
-    if (disk_.write_protected() && !critical_error(call, kWriteProtected, true)) {
+    if (disk_.write_protected() && !disk_error(call, kWriteProtected, true)) {
       return fail(dos_error::kFailOnCriticalError);
     }
     file.position += asked;

@@ -11,22 +11,26 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/sim/dos_break_check.h"
 #include "platform/sim/dos_call_log.h"
+#include "platform/sim/dos_device.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_disk.h"
+#include "platform/sim/sim_dos_devices.h"
 
 namespace uncool::sim {
 
-// The DOS file services by handle over the simulated disk, with the scenario's faults injected
-// into the nth call of a service and every call logged. A hardware failure goes through the
-// critical-error vector (24h) as on DOS: the handler's answer of ignore lets the call go on, any
-// other answer fails it with code 83.
+// The DOS file services by handle over the simulated drives and DOS's own devices, with the
+// scenario's faults injected into the nth call of a service and every call logged. A hardware
+// failure goes through the critical-error vector (24h) as on DOS: the handler's answer of ignore
+// lets the call go on, any other answer fails it with code 83. A name on a diskette drive
+// without a diskette raises drive not ready (code 2); ignored, an open then finds no file (2)
+// and a create no room (5).
 class SimDosFiles final : public platform::DosFileServices {
  public:
   static constexpr platform::DosHandle kFirstHandle = 5;  // 0 to 4 are the standard devices
   static constexpr platform::DosHandle kHandleLimit = 20;
 
-  SimDosFiles(SimDisk& disk, const std::vector<Fault>& faults, platform::InterruptVectors& vectors,
-              DosCallLog& log);
+  SimDosFiles(SimDisk& disk, SimDosDevices& devices, const std::vector<Fault>& faults,
+              platform::InterruptVectors& vectors, DosCallLog& log);
 
   platform::DosResult<platform::DosHandle> create_file(std::string_view name) override;
   platform::DosResult<platform::DosHandle> open_file(std::string_view name,
@@ -50,6 +54,7 @@ class SimDosFiles final : public platform::DosFileServices {
     platform::DosAccess access = platform::DosAccess::kRead;
     // Created on a write-protected disk with the error ignored: it exists only behind its handle.
     bool phantom = false;
+    std::optional<DosDevice> device;  // one of DOS's own devices, not a file
   };
 
   // What happens to one call: faults taken from the scenario and the critical errors raised.
@@ -61,8 +66,18 @@ class SimDosFiles final : public platform::DosFileServices {
   };
 
   Call begin_call(FileService service);
-  // Raises 24h with the code; true when the handler answered ignore.
-  bool critical_error(Call& call, uint8_t code, bool writing);
+  // Raises 24h with the code, AH and AL as given (the kind of failure and the drive); true when
+  // the handler answered ignore.
+  bool critical_error(Call& call, uint8_t code, uint16_t ax);
+  // A read or write fault of one of DOS's character devices.
+  bool device_error(Call& call, uint8_t code, bool writing);
+  platform::DosResult<platform::DosHandle> open_device(const std::string& text, const Call& call,
+                                                       const DosDevice& device,
+                                                       platform::DosAccess access);
+  // A read or write fault on the disk C.
+  bool disk_error(Call& call, uint8_t code, bool writing);
+  // The drive of the name is not ready; gives the code the call then fails with.
+  uint16_t not_ready(Call& call, uint8_t drive, uint16_t ignored_code);
   // A hardware fault of the call goes out first, then a system fault; nothing when neither
   // stops the call, else the code it fails with.
   std::optional<uint16_t> injected_failure(Call& call, bool writing);
@@ -73,6 +88,7 @@ class SimDosFiles final : public platform::DosFileServices {
   platform::DosResult<T> refuse(const std::string& text, const Call& call, uint16_t code);
 
   SimDisk& disk_;
+  SimDosDevices& devices_;
   std::vector<Fault> faults_;
   platform::InterruptVectors& vectors_;
   DosCallLog& log_;

@@ -8,7 +8,8 @@ SimMachine::SimMachine(const Scenario& scenario)
       hardware_(scenario_, vectors_, keyboard_, waits_),
       video_(scenario_.display, scenario_.screen, waits_),
       disk_(scenario_),
-      files_(disk_, scenario_.faults, vectors_, log_),
+      devices_(keyboard_, video_, hardware_, vectors_),
+      files_(disk_, devices_, scenario_.faults, vectors_, log_),
       process_(scenario_, vectors_, log_),
       break_check_(scenario_.break_checking, keyboard_, vectors_, log_),
       machine_{process_, files_, video_, keyboard_, hardware_, {nullptr, nullptr}} {
@@ -23,6 +24,7 @@ SimMachine::SimMachine(const Scenario& scenario)
                                           vectors_, gate, tick, waits_);
   }
   hardware_.attach_serial_ports(uarts_[0].get(), uarts_[1].get());
+  devices_.attach_serial_ports(uarts_[0].get(), uarts_[1].get());
   machine_.serial_ports[0] = uarts_[0].get();
   machine_.serial_ports[1] = uarts_[1].get();
   process_.on_vector_set([this](uint8_t number) { hardware_.vector_set_through_dos(number); });

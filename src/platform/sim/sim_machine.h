@@ -10,6 +10,7 @@
 #include "platform/sim/program_state.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_disk.h"
+#include "platform/sim/sim_dos_devices.h"
 #include "platform/sim/sim_dos_files.h"
 #include "platform/sim/sim_dos_process.h"
 #include "platform/sim/sim_hardware.h"
@@ -59,6 +60,7 @@ class SimMachine {
   SimHardware hardware_;
   SimVideo video_;
   SimDisk disk_;
+  SimDosDevices devices_;
   SimDosFiles files_;
   SimDosProcess process_;
   DosBreakCheck break_check_;

@@ -123,6 +123,19 @@ bool SimUart::more_bytes_scheduled() const {
                      [&](const SerialArrival& arrival) { return arrival.at.n > last_tick_; });
 }
 
+bool SimUart::poll_received(uint8_t& byte) {
+  if (!initial_bytes_given_) {
+    initial_bytes_given_ = true;
+    arrive(setup_.receive);
+  }
+  std::deque<uint8_t>& from = received_.empty() ? waiting_ : received_;
+  if (from.empty()) return false;
+  byte = from.front();
+  from.pop_front();
+  ++next_index_;
+  return true;
+}
+
 void SimUart::on_wait(int n) {
   last_tick_ = n;
   if (polling_) ++open_ticks_;

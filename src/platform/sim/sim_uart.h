@@ -43,6 +43,10 @@ class SimUart final : public platform::SerialPortHardware {
   void deliver_received(size_t) override { end_of_open(); }
   void wait_for_receive() override;
 
+  // The BIOS serial service's receive, for DOS's AUX and COMn: the oldest byte that reached the
+  // port, announced through the interrupt or not; false when none is there.
+  bool poll_received(uint8_t& byte);
+
   // The machine's n-th clock tick: bytes scheduled for it arrive.
   void on_wait(int n);
   void deliver_held();

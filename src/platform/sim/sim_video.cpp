@@ -25,21 +25,26 @@ constexpr uint8_t kMemory256K = 3;
 
 }  // namespace
 
-SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen,
-                   WaitLimit& waits)
+SimVideo::SimVideo(const DisplaySetup& display, const std::vector<Bytes>& screen, WaitLimit& waits)
     : adapter_(display.adapter),
       compaq_(display.compaq),
-      monochrome_start_(display.mode == 7),
+      monochrome_start_((display.mode & ~kNoClearBit) == 7),
       mode_(display.mode),
       page_(static_cast<uint8_t>(display.page % kPages)),
       shape_start_(display.shape_start),
       shape_end_(display.shape_end),
       cells_(static_cast<size_t>(kPages * kRows * kMaxColumns)),
       waits_(waits) {
+  // Started after a mode set that kept the display memory: the enhanced BIOS still says so.
+  if (enhanced() && (mode_ & kNoClearBit)) {
+    memory_kept_ = true;
+    mode_ = static_cast<uint8_t>(mode_ & ~kNoClearBit);
+  }
   cursors_[page_] = {display.cursor_row, display.cursor_column};
   const int page_columns = columns();
   for (size_t row = 0; row < screen.size() && row < kRows; ++row) {
-    for (size_t column = 0; column < screen[row].size() && column < size_t(page_columns); ++column) {
+    for (size_t column = 0; column < screen[row].size() && column < size_t(page_columns);
+         ++column) {
       cell_at(page_, int(row), int(column)).character = static_cast<uint8_t>(screen[row][column]);
     }
   }
@@ -69,16 +74,23 @@ bool SimVideo::monochrome_display() const {
   }
 }
 
+bool SimVideo::enhanced() const {
+  return adapter_ == DisplayAdapter::kEgaMono || adapter_ == DisplayAdapter::kEgaColour ||
+         adapter_ == DisplayAdapter::kVga || adapter_ == DisplayAdapter::kMcga;
+}
+
 void SimVideo::clear_all_pages() { std::fill(cells_.begin(), cells_.end(), Cell{}); }
 
-platform::VideoModeInfo SimVideo::get_video_mode() { return {mode_, columns(), page_}; }
+platform::VideoModeInfo SimVideo::get_video_mode() {
+  // The enhanced BIOS keeps the keep-memory bit of the latest mode set and reports it with the
+  // mode.
+  return {static_cast<uint8_t>(mode_ | (memory_kept_ ? kNoClearBit : 0)), columns(), page_};
+}
 
 void SimVideo::set_video_mode(uint8_t mode) {
   mode_sets_.push_back(mode);
-  const bool enhanced = adapter_ == DisplayAdapter::kEgaMono ||
-                        adapter_ == DisplayAdapter::kEgaColour ||
-                        adapter_ == DisplayAdapter::kVga || adapter_ == DisplayAdapter::kMcga;
-  const bool keep_memory = enhanced && (mode & kNoClearBit);
+  const bool keep_memory = enhanced() && (mode & kNoClearBit);
+  memory_kept_ = keep_memory;
   mode_ = static_cast<uint8_t>(mode & ~kNoClearBit);
   if (!keep_memory) clear_all_pages();
   page_ = 0;
@@ -196,6 +208,38 @@ uint8_t SimVideo::status_register_value(uint16_t port) {
     retrace_bit_seen_clear_ = true;
   }
   return value;
+}
+
+void SimVideo::teletype(uint8_t character) {
+  Position& at = cursors_[page_];
+  auto next_line = [&] {
+    if (at.row + 1 < kRows) {
+      ++at.row;
+      return;
+    }
+    const uint8_t attribute = cell_at(page_, at.row, at.column).attribute;
+    scroll_up(page_, {0, 0, kRows - 1, static_cast<uint8_t>(columns() - 1)}, attribute);
+  };
+  switch (character) {
+    case '\r':
+      at.column = 0;
+      return;
+    case '\n':
+      next_line();
+      return;
+    case 0x08:
+      if (at.column > 0) --at.column;
+      return;
+    case 0x07:
+      return;  // the bell sounds; nothing is written
+    default:
+      break;
+  }
+  cell_at(page_, at.row, at.column).character = character;
+  if (++at.column >= columns()) {
+    at.column = 0;
+    next_line();
+  }
 }
 
 std::array<uint8_t, 6> SimVideo::rom_mark() {

@@ -6,8 +6,8 @@
 
 #include "platform/bios_video.h"
 #include "platform/sim/machine_halt.h"
-#include "platform/video_modes.h"
 #include "platform/sim/scenario.h"
+#include "platform/video_modes.h"
 
 namespace uncool::sim {
 
@@ -43,6 +43,10 @@ class SimVideo final : public platform::BiosVideo {
                   uint8_t attribute) override;
   uint8_t read_status_register(uint16_t port) override;
   std::array<uint8_t, 6> rom_mark() override;
+  // 10h/0Eh, the teletype output DOS's console uses: the character at the current page's cursor
+  // with the cell's attribute kept, the cursor moved on; CR, LF, backspace and bell act; the
+  // page scrolls up at its foot.
+  void teletype(uint8_t character);
 
   DisplayAdapter adapter() const { return adapter_; }
   uint8_t mode() const { return mode_; }
@@ -70,12 +74,15 @@ class SimVideo final : public platform::BiosVideo {
   };
   Cell& cell_at(int page, int row, int column);
   void clear_all_pages();
+  // An enhanced adapter's BIOS (EGA, MCGA, VGA), which keeps the memory on a mode set with bit 7.
+  bool enhanced() const;
   uint8_t status_register_value(uint16_t port);
 
   DisplayAdapter adapter_;
   bool compaq_;
   bool monochrome_start_;
   uint8_t mode_;
+  bool memory_kept_ = false;  // the latest mode set asked to keep the display memory
   uint8_t page_;
   std::array<Position, kPages> cursors_{};
   uint8_t shape_start_;

@@ -73,8 +73,8 @@ TEST_F(HostDosFilesTest, RefusedNamesGiveTheirDosCodes) {
       {"a file used as a directory", Call::kOpen, "TABLE.LTR\\X", 3},
       {"a directory opened as a file", Call::kOpen, "SUB", 5},
       {"a directory created as a file", Call::kCreate, "SUB", 5},
-      {"another drive", Call::kOpen, "A:TABLE.LTR", 15},
-      {"create on another drive", Call::kCreate, "B:UNCOOL.LTR", 15},
+      {"another drive", Call::kOpen, "A:TABLE.LTR", 3},
+      {"create on another drive", Call::kCreate, "B:UNCOOL.LTR", 3},
   };
   for (const Case& c : cases) {
     auto result = c.call == Call::kOpen ? files_.open_file(c.dos_name, DosAccess::kRead)

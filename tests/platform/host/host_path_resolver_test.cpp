@@ -84,11 +84,12 @@ TEST_F(HostPathResolverTest, NamesReachTheirHostPaths) {
   }
 }
 
-TEST_F(HostPathResolverTest, OtherDrivesAreInvalid) {
+// DOS's open and create answer a drive that does not exist as a path not found.
+TEST_F(HostPathResolverTest, OtherDrivesAreNoPath) {
   for (const char* name : {"A:TABLE.LTR", "D:\\SUB\\INNER.TXT", "Z:", "1:X"}) {
     const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen);
-    EXPECT_EQ(resolved.error_code, 15) << name;
-    EXPECT_EQ(resolve_dos_name(name, NameUse::kCreate).error_code, 15) << name;
+    EXPECT_EQ(resolved.error_code, 3) << name;
+    EXPECT_EQ(resolve_dos_name(name, NameUse::kCreate).error_code, 3) << name;
   }
 }
 

@@ -126,8 +126,17 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
        "scenario: field 'display.cursor': expected a list of two whole numbers"},
       {"files not object", R"({"files": ["A"]})",
        "scenario: field 'files': expected an object of names and contents"},
-      {"file on drive A", R"({"files": {"A:X.TXT": ""}})",
-       "scenario: field 'files.A:X.TXT': expected a name on drive C, such as \"SUB\\\\NAME\""},
+      {"file on drive D", R"({"files": {"D:X.TXT": ""}})",
+       "scenario: field 'files.D:X.TXT': expected a name on drive A, B or C, such as "
+       "\"SUB\\\\NAME\""},
+      {"name longer than DOS keeps", R"({"files": {"SUB\\VERYLONGNAME.TXT": ""}})",
+       "scenario: field 'files.SUB\\VERYLONGNAME.TXT': expected a DOS name of parts of at most 8 "
+       "characters, a dot and 3, without wildcards or blanks at their end"},
+      {"wildcard", R"({"files": {"T?.TXT": ""}})",
+       "scenario: field 'files.T?.TXT': expected a DOS name of parts of at most 8 characters, a "
+       "dot and 3, without wildcards or blanks at their end"},
+      {"device name", R"({"files": {"SUB\\NUL.TXT": ""}})",
+       "scenario: field 'files.SUB\\NUL.TXT': names one of DOS's devices, which no file can be"},
       {"file in lower case", R"({"files": {"table.txt": ""}})",
        "scenario: field 'files.table.txt': expected a DOS name in upper case"},
       {"file content", R"({"files": {"T.TXT": 5}})",

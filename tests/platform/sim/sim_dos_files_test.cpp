@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim_hardware.h"
+
 namespace uncool::sim {
 namespace {
 
@@ -30,10 +32,19 @@ class RecordingHook final : public platform::InterruptHandler {
 class DosFilesTest : public ::testing::Test {
  protected:
   void start(uint8_t hook_answer = 0) {
+    keyboard_.emplace(scenario_.keys, vectors_, waits_);
+    hardware_.emplace(scenario_, vectors_, *keyboard_, waits_);
+    video_.emplace(scenario_.display, scenario_.screen, waits_);
+    devices_.emplace(*keyboard_, *video_, *hardware_, vectors_);
+    if (scenario_.com1) {
+      uart_.emplace(*scenario_.com1, platform::vector::kSerialPort1, vectors_, nullptr,
+                    [this] { hardware_->tick_count(); }, waits_);
+      devices_->attach_serial_ports(&*uart_, nullptr);
+    }
     hook_.emplace(hook_answer);
     vectors_.set(platform::vector::kCriticalError, &*hook_);
     disk_.emplace(scenario_);
-    files_.emplace(*disk_, scenario_.faults, vectors_, log_);
+    files_.emplace(*disk_, *devices_, scenario_.faults, vectors_, log_);
   }
   std::string content(const std::string& key) const { return disk_->content(key); }
   uint16_t write(platform::DosHandle handle, std::string_view text) {
@@ -45,6 +56,12 @@ class DosFilesTest : public ::testing::Test {
 
   Scenario scenario_;
   platform::InterruptVectors vectors_;
+  WaitLimit waits_;
+  std::optional<SimKeyboard> keyboard_;
+  std::optional<SimHardware> hardware_;
+  std::optional<SimVideo> video_;
+  std::optional<SimUart> uart_;
+  std::optional<SimDosDevices> devices_;
   DosCallLog log_;
   std::optional<RecordingHook> hook_;
   std::optional<SimDisk> disk_;
@@ -66,8 +83,8 @@ TEST_F(DosFilesTest, OpenAndCreateRefusalsGiveTheDosCodes) {
       {"missing file in a directory", false, "SUB\\NONE.TXT", 2},
       {"missing directory", false, "NOSUB\\TABLE.TXT", 3},
       {"missing directory on create", true, "NOSUB\\OUT.LTR", 3},
-      {"other drive", false, "A:TABLE.TXT", 15},
-      {"other drive on create", true, "D:\\OUT.LTR", 15},
+      {"no such drive", false, "D:TABLE.TXT", 3},
+      {"no such drive on create", true, "Q:\\OUT.LTR", 3},
       {"directory as a file", false, "SUB", 5},
       {"directory created as a file", true, "C:\\SUB", 5},
       {"read-only created", true, "LOCKED.LTR", 5},
@@ -196,6 +213,101 @@ TEST_F(DosFilesTest, AWriteProtectedDiskTakesNothing) {
   EXPECT_EQ(write(out.value, ""), 0);
   EXPECT_EQ(hook_->codes, (std::vector<uint8_t>{0, 0, 0})) << "the create and both writes";
   EXPECT_EQ(content("OUT.LTR"), "keep");
+}
+
+TEST_F(DosFilesTest, DevicesAreFoundByNameInAnyExistingDirectory) {
+  scenario_.files = {{"SUB\\IN.TXT", "x"}};
+  start();
+  struct Case {
+    const char* name;
+    const char* path;
+    uint16_t code;  // 0: opens the device
+  };
+  const Case cases[] = {
+      {"NUL", "NUL", 0},
+      {"with an extension", "NUL.TXT", 0},
+      {"in a directory", "SUB\\NUL", 0},
+      {"in a missing directory", "NODIR\\NUL", 3},
+      {"console", "CON", 0},
+      {"clock", "CLOCK$.X", 0},
+      {"printer", "LPT3", 0},
+      {"fourth serial port", "C:\\COM4", 0},
+      {"no fifth port", "COM5", 2},
+      {"no device with a colon", "NUL:", 3},
+  };
+  for (const auto& c : cases) {
+    for (bool create : {false, true}) {
+      const auto result =
+          create ? files_->create_file(c.path) : files_->open_file(c.path, DosAccess::kRead);
+      EXPECT_EQ(result.failed ? result.error_code : 0, create && c.code == 2 ? 0 : c.code)
+          << c.name << (create ? " on create" : "");
+      if (!result.failed) files_->close_file(result.value);
+    }
+  }
+  EXPECT_EQ(disk_->files().count("NUL"), 0u) << "creating a device makes no file";
+}
+
+TEST_F(DosFilesTest, TheNullDeviceAndThePrintersReadNothingAndTakeEverything) {
+  start();
+  for (const char* name : {"NUL", "PRN", "LPT1.LST", "CLOCK$"}) {
+    const auto handle = files_->create_file(name).value;
+    EXPECT_EQ(files_->move_file_pointer(handle, 5, SeekMethod::kFromEnd).value, 0u) << name;
+    EXPECT_EQ(write(handle, "abc"), 3) << name;
+    uint8_t buffer[128];
+    const auto read = files_->read_file(handle, buffer);
+    EXPECT_FALSE(read.failed) << name;
+    EXPECT_EQ(read.value, 0) << name << ": the end of the data";
+  }
+}
+
+KeyPress typed(uint8_t ascii, uint8_t scan = 0x1E) {
+  return {{EventPoint::Kind::kWait, 1}, scan, false, false, false, ascii};
+}
+
+std::string read_text(SimDosFiles& files, platform::DosHandle handle, size_t count) {
+  std::string buffer(count, '\0');
+  const auto read =
+      files.read_file(handle, std::span(reinterpret_cast<uint8_t*>(buffer.data()), count));
+  EXPECT_FALSE(read.failed);
+  buffer.resize(read.value);
+  return buffer;
+}
+
+TEST_F(DosFilesTest, TheConsoleReadsALineWithEchoAndEditing) {
+  // "a", "b", Backspace, "c", a key without a character, Ctrl+A, Enter; then Esc, "q", Enter.
+  for (char key : std::string("ab\bc\0\x01\r\x1bq\r", 10)) {
+    scenario_.keys.push_back(typed(static_cast<uint8_t>(key)));
+  }
+  start();
+  const auto console = files_->open_file("CON", DosAccess::kRead).value;
+  EXPECT_EQ(read_text(*files_, console, 3), "ac\x01") << "a read takes what it asks for";
+  EXPECT_EQ(read_text(*files_, console, 128), "\r\n") << "the rest of the line stays for it";
+  EXPECT_EQ(read_text(*files_, console, 128), "q\r\n") << "Esc dropped the line typed before";
+  std::string echoed;
+  for (int column = 0; column < 5; ++column) echoed += char(video_->cell(0, 0, column).character);
+  EXPECT_EQ(echoed, "ac^A ") << "the backspace took back its echo";
+  EXPECT_EQ(video_->cell(0, 1, 0).character, '\\') << "Esc";
+  EXPECT_EQ(video_->cell(0, 2, 0).character, 'q');
+  EXPECT_EQ(video_->cursor_row(0), 3);
+
+  const auto screen = files_->create_file("CON").value;
+  EXPECT_EQ(write(screen, "hi"), 2);
+  EXPECT_EQ(video_->cell(0, 3, 1).character, 'i') << "writes go to the screen";
+}
+
+TEST_F(DosFilesTest, TheSerialDevicesGoThroughTheBiosSerialService) {
+  scenario_.com1->receive = "xy\rz";
+  start();
+  const auto aux = files_->open_file("AUX", DosAccess::kReadWrite).value;
+  EXPECT_EQ(read_text(*files_, aux, 128), "xy\r") << "a read ends after a CR";
+  EXPECT_TRUE(hook_->codes.empty());
+  EXPECT_EQ(read_text(*files_, aux, 128), "z") << "what came before the BIOS gave up";
+  EXPECT_EQ(hook_->codes, std::vector<uint8_t>{11}) << "read fault: no byte came in time";
+  EXPECT_EQ(write(aux, "ok"), 2);
+
+  const auto com3 = files_->open_file("COM3", DosAccess::kReadWrite).value;
+  EXPECT_EQ(write(com3, "ok"), 0);
+  EXPECT_EQ(hook_->codes, (std::vector<uint8_t>{11, 10})) << "write fault: no such port";
 }
 
 }  // namespace

@@ -85,6 +85,38 @@ TEST(SimVideo, StatusRegisterBitsMoveSoWaitsEnd) {
   EXPECT_NE(vga.read_status_register(0x3DA) & 0x01, vga.read_status_register(0x3DA) & 0x01);
 }
 
+// An enhanced BIOS reports bit 7 of the latest mode set (keep the memory) with the mode; the
+// others neither keep the memory nor report the bit.
+TEST(SimVideo, TheModeQueryReportsTheKeepMemoryBitOnEnhancedAdapters) {
+  WaitLimit waits;
+  struct Case {
+    const char* name;
+    DisplayAdapter adapter;
+    uint8_t reported;
+    char kept;  // the cell after the mode set
+  };
+  const Case cases[] = {
+      {"vga", DisplayAdapter::kVga, 0x83, 'X'},
+      {"ega", DisplayAdapter::kEgaColour, 0x83, 'X'},
+      {"cga", DisplayAdapter::kCga, 0x03, ' '},
+  };
+  for (const auto& c : cases) {
+    DisplaySetup display;
+    display.adapter = c.adapter;
+    SimVideo video(display, {"X"}, waits);
+    video.set_video_mode(0x83);
+    EXPECT_EQ(video.get_video_mode().mode, c.reported) << c.name;
+    EXPECT_EQ(video.mode(), 3) << c.name << ": the mode in force";
+    EXPECT_EQ(video.cell(0, 0, 0).character, c.kept) << c.name;
+    video.set_video_mode(0x03);
+    EXPECT_EQ(video.get_video_mode().mode, 0x03) << c.name << ": a later set without the bit";
+  }
+  DisplaySetup started;
+  started.mode = 0x83;
+  EXPECT_EQ(SimVideo(started, {}, waits).get_video_mode().mode, 0x83) << "started so";
+  EXPECT_EQ(SimVideo(started, {}, waits).mode(), 3);
+}
+
 // A loop on a register that never changes is the machine's hang; one on the adapter's own port
 // always ends.
 TEST(SimVideo, PollingARegisterThatNeverChangesHaltsTheMachine) {
