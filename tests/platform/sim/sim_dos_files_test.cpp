@@ -20,9 +20,11 @@ class RecordingHook final : public platform::InterruptHandler {
   explicit RecordingHook(uint8_t answer) : answer_(answer) {}
   void on_interrupt(platform::InterruptRegisters& registers) override {
     codes.push_back(static_cast<uint8_t>(registers.di & 0xFF));
+    drives.push_back(static_cast<uint8_t>(registers.ax & 0xFF));
     registers.ax = static_cast<uint16_t>((registers.ax & 0xFF00) | answer_);
   }
   std::vector<uint8_t> codes;
+  std::vector<uint8_t> drives;  // AL as DOS raised it
 
  private:
   uint8_t answer_;
@@ -37,8 +39,9 @@ class DosFilesTest : public ::testing::Test {
     video_.emplace(scenario_.display, scenario_.screen, waits_);
     devices_.emplace(*keyboard_, *video_, *hardware_, vectors_);
     if (scenario_.com1) {
-      uart_.emplace(*scenario_.com1, platform::vector::kSerialPort1, vectors_, nullptr,
-                    [this] { hardware_->tick_count(); }, waits_);
+      uart_.emplace(
+          *scenario_.com1, platform::vector::kSerialPort1, vectors_, nullptr,
+          [this] { hardware_->tick_count(); }, waits_);
       devices_->attach_serial_ports(&*uart_, nullptr);
     }
     hook_.emplace(hook_answer);
@@ -89,6 +92,10 @@ TEST_F(DosFilesTest, OpenAndCreateRefusalsGiveTheDosCodes) {
       {"directory created as a file", true, "C:\\SUB", 5},
       {"read-only created", true, "LOCKED.LTR", 5},
       {"names are compared as given", false, "table.txt", 2},
+      {"a character DOS refuses", false, "TABLE+.TXT", 3},
+      {"a character DOS refuses on create", true, "OUT;.LTR", 3},
+      {"wildcards on create", true, "OUT*.LTR", 3},
+      {"wildcards matching no file", false, "*.LTX", 2},
   };
   for (const auto& c : cases) {
     const auto result =
@@ -213,6 +220,25 @@ TEST_F(DosFilesTest, AWriteProtectedDiskTakesNothing) {
   EXPECT_EQ(write(out.value, ""), 0);
   EXPECT_EQ(hook_->codes, (std::vector<uint8_t>{0, 0, 0})) << "the create and both writes";
   EXPECT_EQ(content("OUT.LTR"), "keep");
+}
+
+TEST_F(DosFilesTest, AnEmptyDisketteDriveIsNotReady) {
+  scenario_.files = {{"B:IN.TXT", "x"}};
+  start();
+  EXPECT_EQ(files_->open_file("A:IN.TXT", DosAccess::kRead).error_code, 2) << "ignored";
+  EXPECT_EQ(files_->create_file("A:\\SUB\\OUT.LTR").error_code, 5) << "ignored";
+  EXPECT_EQ(hook_->codes, (std::vector<uint8_t>{2, 2})) << "drive not ready";
+  EXPECT_EQ(hook_->drives, (std::vector<uint8_t>{0, 0})) << "AL: drive A";
+  EXPECT_FALSE(files_->open_file("B:IN.TXT", DosAccess::kRead).failed) << "B holds a diskette";
+  EXPECT_EQ(files_->open_file("B:NONE.TXT", DosAccess::kRead).error_code, 2);
+  EXPECT_EQ(hook_->codes.size(), 2u);
+  EXPECT_EQ(log_.file_services().at(0), "open A:IN.TXT -> error 2 (critical error 2 ignored)");
+}
+
+TEST_F(DosFilesTest, ANotReadyDriveAnsweredFailFailsWith83) {
+  start(3);
+  EXPECT_EQ(files_->open_file("B:IN.TXT", DosAccess::kRead).error_code, 83);
+  EXPECT_EQ(hook_->drives, std::vector<uint8_t>{1}) << "AL: drive B";
 }
 
 TEST_F(DosFilesTest, DevicesAreFoundByNameInAnyExistingDirectory) {
