@@ -122,9 +122,10 @@ void HostSerialPort::deliver_received(size_t room) {
     for (ssize_t i = 0; i < got; ++i) {
       const size_t before = received_.size();
       marks_.feed(chunk[static_cast<size_t>(i)], received_);
-      room -= std::min(room, received_.size() - before);
+      const size_t completed = received_.size() - before;
+      room -= std::min(room, completed);
       // Once per byte, as the port's interrupt would announce it.
-      for (size_t n = before; n < received_.size(); ++n) {
+      for (size_t n = 0; n < completed; ++n) {
         platform::InterruptRegisters registers;
         vectors_.raise(vector_, registers);
       }
