@@ -15,8 +15,7 @@ constexpr uint16_t kTimeoutPerPollMs = 50;
 // Above every number the grammar accepts, so a long run of digits cannot wrap into one.
 constexpr uint32_t kNumberCeiling = 100000;
 
-constexpr std::array<uint16_t, 10> kSpeeds = {75,   110,  150,  300,  600,
-                                              1200, 1800, 2400, 4800, 9600};
+constexpr std::array<uint16_t, 10> kSpeeds = {75, 110, 150, 300, 600, 1200, 1800, 2400, 4800, 9600};
 
 // Reads the option list one byte at a time; every fault is nothing.
 class OptionReader {
@@ -163,8 +162,7 @@ constexpr std::array<FieldSetter, 4> kPositionalFields = {set_speed, set_parity,
 }  // namespace
 
 uint16_t SerialSettings::largest_timeout_ms() const {
-  return std::max({clear_to_send_timeout_ms, data_set_ready_timeout_ms,
-                   carrier_detect_timeout_ms});
+  return std::max({clear_to_send_timeout_ms, data_set_ready_timeout_ms, carrier_detect_timeout_ms});
 }
 
 int SerialSettings::modem_status_polls() const {

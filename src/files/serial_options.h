@@ -10,7 +10,7 @@ namespace uncool {
 
 // How a serial port is to be opened: the defaults, changed by the option list after the colon.
 struct SerialSettings {
-  platform::LineSettings line;  // 300 bit/s, even parity, 7 data bits, 2 stop bits
+  platform::LineSettings line;   // 300 bit/s, even parity, 7 data bits, 2 stop bits
   uint8_t received_mask = 0x7F;  // received characters are cut to the data bits
   bool data_terminal_ready = true;
   bool request_to_send = true;
@@ -18,7 +18,7 @@ struct SerialSettings {
   uint16_t clear_to_send_timeout_ms = 1000;
   uint16_t data_set_ready_timeout_ms = 1000;
   uint16_t carrier_detect_timeout_ms = 0;
-  bool lf_after_cr = false;  // "LF"
+  bool lf_after_cr = false;   // "LF"
   bool parity_check = false;  // "PE"
 
   uint16_t largest_timeout_ms() const;

@@ -42,9 +42,11 @@ void SerialPort::reset_with_defaults() {
   reset_port();
   settings_ = SerialSettings{};
   // Nothing received by an earlier open is delivered by this one.
+  machine_.disable_interrupts();
   count_ = 0;
   read_index_ = write_index_ = 0;
   line_error_pending_ = bytes_lost_pending_ = false;
+  machine_.enable_interrupts();
 }
 
 void SerialPort::program(const SerialSettings& settings) {
@@ -63,11 +65,12 @@ bool SerialPort::modem_status_present() {
 
 bool SerialPort::wait_for_modem_status() {
   const int polls = settings_.modem_status_polls();
-  for (int poll = 0; poll < polls; ++poll) {
+  for (int poll = 1;; ++poll) {
     if (modem_status_present()) return true;
+    if (poll == polls) return false;
+    // Between two polls, not after the last one.
     machine_.wait_for_tick();
   }
-  return false;
 }
 
 void SerialPort::abandon_open(bool claimed) {

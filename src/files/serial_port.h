@@ -45,8 +45,8 @@ class SerialPort final : public platform::InterruptHandler {
   // With interrupts disabled: speed, line settings, modem-control lines, received-data interrupt
   // on, interrupt line unmasked.
   void program(const SerialSettings& settings);
-  // Polls the required modem-status lines, waiting for the next clock tick after each poll that
-  // finds one missing; false once every poll has.
+  // Polls the required modem-status lines, waiting for the next clock tick between two polls;
+  // false when the last poll still finds one missing.
   bool wait_for_modem_status();
   void mark_open() { open_ = true; }
   // After a failure from the handler's installation on: the replaced handler put back, and a

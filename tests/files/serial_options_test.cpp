@@ -37,7 +37,8 @@ TEST(ParseSerialOptions, GivesTheSettingsOfEachField) {
        }},
       {"150_keeps_two_stop_bits", "150", [](SerialSettings& s) { s.line.divisor = 768; }},
       {"leading_zeros_are_digits", "00600", [](SerialSettings& s) { s.line.divisor = 192; }},
-      {"stop_field_after_the_speed_wins", "110,,,2", [](SerialSettings& s) { s.line.divisor = 1047; }},
+      {"stop_field_after_the_speed_wins", "110,,,2",
+       [](SerialSettings& s) { s.line.divisor = 1047; }},
       {"odd", ",O", [](SerialSettings& s) { s.line.parity = Parity::kOdd; }},
       {"mark", ",M", [](SerialSettings& s) { s.line.parity = Parity::kMark; }},
       {"space", ",S", [](SerialSettings& s) { s.line.parity = Parity::kSpace; }},
@@ -141,7 +142,7 @@ TEST(SerialSettings, PollsTheLargestTimeoutOver50WithTheLowestBitSet) {
     int polls;
   };
   const Case cases[] = {
-      {1000, 1000, 0, 21}, {5000, 1000, 0, 101}, {0, 0, 0, 1},       {0, 0, 100, 3},
+      {1000, 1000, 0, 21}, {5000, 1000, 0, 101}, {0, 0, 0, 1},        {0, 0, 100, 3},
       {49, 0, 0, 1},       {0, 400, 0, 9},       {0, 0, 65535, 1311},
   };
   for (const Case& c : cases) {

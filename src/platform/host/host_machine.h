@@ -5,8 +5,8 @@
 #include "platform/host/host_dos_files.h"
 #include "platform/host/host_dos_process.h"
 #include "platform/host/host_machine_hardware.h"
-#include "platform/host/standard_descriptors.h"
 #include "platform/host/host_serial_port.h"
+#include "platform/host/standard_descriptors.h"
 #include "platform/machine.h"
 
 namespace uncool::host {

@@ -11,8 +11,9 @@ namespace uncool::host {
 class HostSerialPort;
 
 // The machine below the BIOS on the host: a 286-class processor with a coprocessor, the serial
-// ports the host's terminal devices stand for, and a clock that ticks 18.2 times a second from the machine's making. The timer, the
-// speaker and the interrupt controller do nothing; what they were given is recorded.
+// ports the host's terminal devices stand for, and a clock that ticks 18.2 times a second from the
+// machine's making. The timer, the speaker and the interrupt controller do nothing; what they were
+// given is recorded.
 class HostMachineHardware final : public platform::MachineHardware {
  public:
   static constexpr uint16_t kEquipmentList = 0x0002;  // bit 1: a coprocessor is installed

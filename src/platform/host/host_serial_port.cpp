@@ -24,7 +24,7 @@ HostSerialPort::HostSerialPort(std::string device, uint16_t bios_address, uint8_
     : device_(std::move(device)), bios_address_(bios_address), vector_(vector), vectors_(vectors) {}
 
 uint16_t HostSerialPort::address() const {
-  struct stat status{};
+  struct stat status {};
   if (device_.empty() || ::stat(device_.c_str(), &status) != 0) return 0;
   return S_ISCHR(status.st_mode) ? bios_address_ : 0;
 }
@@ -71,8 +71,7 @@ void HostSerialPort::reset() {
   set_modem_control({false, false});
 }
 
-void HostSerialPort::program(const platform::LineSettings& settings,
-                             platform::ModemControl lines) {
+void HostSerialPort::program(const platform::LineSettings& settings, platform::ModemControl lines) {
   if (!terminal_) return;
   terminal_->apply(settings);
   set_modem_control(lines);

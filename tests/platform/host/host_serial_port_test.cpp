@@ -85,14 +85,20 @@ TEST(HostSerialPort, ItsAddressSaysWhetherTheDeviceIsThere) {
 TEST(HostSerialPort, BytesHeldBeforeTheOpenAreReceivedOnceProgrammed) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->pty.send(std::string("\xFF" "ab\r", 4)));
+  ASSERT_TRUE(
+      on->pty.send(std::string("\xFF"
+                               "ab\r",
+                               4)));
   ASSERT_TRUE(on->pty.wait_until_held());
   ASSERT_TRUE(on->port.claim());
   on->port.deliver_received(256);
   EXPECT_EQ(on->recorder.bytes, "") << "no interrupt before the port is programmed";
   on->port.program(k9600N81, {true, true});
   on->port.deliver_received(256);
-  EXPECT_EQ(on->recorder.bytes, std::string("\xFF" "ab\r", 4)) << "not flushed";
+  EXPECT_EQ(on->recorder.bytes, std::string("\xFF"
+                                            "ab\r",
+                                            4))
+      << "not flushed";
   EXPECT_EQ(on->recorder.interrupts, 4) << "one interrupt per byte";
 }
 

@@ -31,10 +31,22 @@ TEST(LineErrorMarks, DecodesTheMarksTheKernelPutsInTheData) {
   };
   const Case cases[] = {
       {"plain_bytes", "ab\r", "ab\r"},
-      {"doubled_ff_is_ff", std::string("a\xFF\xFF" "b", 4), std::string("a\xFF" "b", 3)},
+      {"doubled_ff_is_ff",
+       std::string("a\xFF\xFF"
+                   "b",
+                   4),
+       std::string("a\xFF"
+                   "b",
+                   3)},
       {"marked_byte_is_an_error", std::string("a\xFF\x00x", 4), "ax!"},
       {"marked_zero_is_a_break", std::string("\xFF\x00\x00z", 4), std::string("\x00#z", 3)},
-      {"lone_ff_before_another_byte", std::string("\xFF" "a", 2), std::string("\xFF" "a", 2)},
+      {"lone_ff_before_another_byte",
+       std::string("\xFF"
+                   "a",
+                   2),
+       std::string("\xFF"
+                   "a",
+                   2)},
       {"marks_in_a_row", std::string("\xFF\x00y\xFF\xFF", 5), std::string("y!\xFF", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.input), c.bytes) << c.name;

@@ -101,8 +101,9 @@ class PseudoTerminal {
 
 inline bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::string_view(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
-                                       std::string_view(reinterpret_cast<const char*>(b.c_cc), NCCS) &&
+         a.c_lflag == b.c_lflag &&
+         std::string_view(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
+             std::string_view(reinterpret_cast<const char*>(b.c_cc), NCCS) &&
          ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
 }
 
