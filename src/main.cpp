@@ -2,9 +2,14 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "platform/host/fd_transfer.h"
 #include "platform/host/host_machine.h"
+#include "platform/host/usage_reply.h"
 
 int main(int argc, char** argv) {
+  if (const auto reply = uncool::host::usage_reply(argc, argv)) {
+    return uncool::host::write_fully(STDOUT_FILENO, *reply).error_number == 0 ? 0 : 1;
+  }
   uncool::host::HostMachine machine(argc, argv, environ);
   return uncool::run_program(machine.machine(), uncool::conversion_pass);
 }

@@ -433,8 +433,8 @@ TEST(UncoolBinaryTest, RunOnItsOwnOutputItGivesThePairsBack) {
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "ab\r\nQz\r\n/x\r\n b\r\n");
 }
 
-// A failed start-up check prints its message on standard output with no line end, opens no file
-// and leaves the terminal as it was: nothing is cleared, the cursor is not touched.
+// A failed start-up check prints its message on standard output, ended by a line feed on Linux,
+// opens no file and leaves the terminal as it was: nothing is cleared, the cursor is not touched.
 TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
@@ -442,7 +442,7 @@ TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
   const ProgramRun plain =
       run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
   EXPECT_EQ(plain.status, 1);
-  EXPECT_EQ(plain.standard_output, "Missing numeric co-processor");
+  EXPECT_EQ(plain.standard_output, "Missing numeric co-processor\n");
   EXPECT_EQ(plain.standard_error, "");
   EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
 
@@ -450,7 +450,8 @@ TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
       run_on_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
   if (!on_terminal) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(on_terminal->status, 1);
-  EXPECT_EQ(on_terminal->terminal, "Missing numeric co-processor");
+  // The terminal turns the line feed into CR LF.
+  EXPECT_EQ(on_terminal->terminal, "Missing numeric co-processor\r\n");
   EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
 }
 

@@ -47,7 +47,14 @@ std::span<const uint8_t> HostDosProcess::command_tail() { return command_tail_; 
 
 void HostDosProcess::write_string(std::string_view dollar_terminated) {
   const std::string_view text = dollar_terminated.substr(0, dollar_terminated.find('$'));
+  if (text.empty()) return;
   write_fully(STDOUT_FILENO, text);
+  line_open_ = text.back() != '\n';
+}
+
+void HostDosProcess::end_open_line() {
+  if (line_open_) write_fully(STDOUT_FILENO, "\n");
+  line_open_ = false;
 }
 
 platform::InterruptHandler* HostDosProcess::get_interrupt_vector(uint8_t number) {
@@ -60,11 +67,13 @@ void HostDosProcess::set_interrupt_vector(uint8_t number, platform::InterruptHan
 
 void HostDosProcess::terminate_with_return_code(uint8_t return_code) {
   termination_ = DosTermination{DosTermination::Kind::kWithReturnCode, return_code};
+  end_open_line();
   video_.end_output();
 }
 
 void HostDosProcess::terminate() {
   termination_ = DosTermination{DosTermination::Kind::kWithoutReturnCode, 0};
+  end_open_line();
   video_.end_output();
 }
 

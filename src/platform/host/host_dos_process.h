@@ -38,7 +38,8 @@ class HostDosProcess final : public platform::DosProcess {
   std::span<const uint8_t> environment_block() override;
   // The arguments joined by single blanks, as long as they are.
   std::span<const uint8_t> command_tail() override;
-  // Written unbuffered to standard output.
+  // Written unbuffered to standard output. A line left open is ended with a line feed when the
+  // program ends, so that the shell's prompt starts on a line of its own.
   void write_string(std::string_view dollar_terminated) override;
   platform::InterruptHandler* get_interrupt_vector(uint8_t number) override;
   void set_interrupt_vector(uint8_t number, platform::InterruptHandler* handler) override;
@@ -54,12 +55,15 @@ class HostDosProcess final : public platform::DosProcess {
   std::optional<DosTermination> termination() const { return termination_; }
 
  private:
+  void end_open_line();
+
   platform::InterruptVectors& vectors_;
   HostBiosVideo& video_;
   std::vector<uint8_t> environment_;
   std::vector<uint8_t> command_tail_;
   std::optional<DosTermination> termination_;
   platform::InterruptHandler* terminate_address_ = nullptr;
+  bool line_open_ = false;  // the last string output did not end with a line feed
 };
 
 }  // namespace uncool::host

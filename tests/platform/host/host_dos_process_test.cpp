@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,23 +83,54 @@ TEST_F(HostDosProcessTest, MemoryBlockGrowsTo640KiBAndNoFurther) {
   EXPECT_GE(process.dos_major_version(), 2);
 }
 
-TEST_F(HostDosProcessTest, StringOutputStopsAtTheDollarOnStandardOutput) {
-  HostDosProcess process = make({"uncool"}, {});
+// What a run writes on standard output through the string service, up to its end.
+std::string standard_output_of(const std::function<void()>& run) {
   int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
+  if (::pipe(ends) != 0) return "no pipe";
   std::fflush(stdout);
   const int saved = ::dup(STDOUT_FILENO);
-  ASSERT_GE(saved, 0);
   ::dup2(ends[1], STDOUT_FILENO);
   ::close(ends[1]);
-  process.write_string("Requires DOS #2.XX/3.XX$ and not this");
+  run();
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   char written[64] = {};
   const ssize_t got = ::read(ends[0], written, sizeof written);
   ::close(ends[0]);
-  EXPECT_EQ(std::string(written, static_cast<size_t>(std::max<ssize_t>(got, 0))),
-            "Requires DOS #2.XX/3.XX");
+  return std::string(written, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+}
+
+// A start-up message has no line end of its own; on Linux the end gives it one, so that the
+// shell's prompt starts on a new line.
+TEST_F(HostDosProcessTest, StringOutputStopsAtTheDollarAndItsLineIsEndedAtTheEnd) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> texts;
+    bool with_return_code;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"message, older terminate", {"Requires DOS #2.XX/3.XX$ and not this"}, false,
+       "Requires DOS #2.XX/3.XX\n"},
+      {"message, terminate with a code", {"Missing numeric co-processor$"}, true,
+       "Missing numeric co-processor\n"},
+      {"a line already ended", {"text\n$"}, false, "text\n"},
+      {"an empty text opens no line", {"$"}, false, ""},
+      {"nothing written", {}, true, ""},
+      {"only the last text counts", {"a\n$", "b$"}, false, "a\nb\n"},
+  };
+  for (const Case& c : cases) {
+    HostDosProcess process = make({"uncool"}, {});
+    const std::string shown = standard_output_of([&] {
+      for (const char* text : c.texts) process.write_string(text);
+      if (c.with_return_code) {
+        process.terminate_with_return_code(0);
+      } else {
+        process.terminate();
+      }
+    });
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
 }
 
 TEST_F(HostDosProcessTest, TerminationIsRecordedNotCarriedOut) {

@@ -1,0 +1,73 @@
+// `uncool --help` and `uncool --version` answer only when the whole command line is that word;
+// a table of that name is still reached as ./--help.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_test_files.h"
+#include "support/uncool_process.h"
+
+namespace uncool {
+namespace {
+
+using host::testing::read_file;
+using host::testing::TemporaryDirectory;
+using host::testing::write_file;
+using testing::run_uncool;
+
+TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string output_begins;   // standard output
+    std::string report;          // standard error
+    std::string converted;       // uncool.ltr; empty: not made
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, 0, "usage: uncool TABLE\n", "", ""},
+      {"version", {"--version"}, 0, "uncool " UNCOOL_VERSION "\n", "", ""},
+      {"a table named --help", {"./--help"}, 0, "", "", "ba\r\n"},
+      {"a table named --version", {"./--version"}, 0, "", "", "dc\r\n"},
+      {"more words name a table", {"--help", "me"}, 53, "", "Error 53  at pgm-ctr: 38 \n", ""},
+      {"another case names a table", {"--HELP"}, 0, "", "", "ba\r\n"},
+      {"a single dash names a table", {"-help"}, 53, "", "Error 53  at pgm-ctr: 38 \n", ""},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "--help", "ab\r\n");
+    write_file(directory / "--version", "cd\r\n");
+    const testing::ProcessRun run = run_uncool(directory.path(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.standard_output.substr(0, c.output_begins.size()), c.output_begins) << c.name;
+    if (c.output_begins.empty()) {
+      EXPECT_EQ(run.standard_output, "") << c.name;
+    }
+    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    const std::string output = directory / "uncool.ltr";
+    if (c.converted.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(output)) << c.name;
+    } else {
+      EXPECT_EQ(read_file(output), c.converted) << c.name;
+    }
+    EXPECT_EQ(read_file(directory / "--help"), "ab\r\n") << c.name;
+  }
+}
+
+// The usage says what the program does, where the result goes, what the statuses mean and where
+// the manual is.
+TEST(HelpAndVersionTest, UsageNamesTheOutputTheStatusesAndTheManual) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  const std::string usage = run_uncool(directory.path(), {"--help"}).standard_output;
+  for (const char* part : {"uncool.ltr", "Exit status", "man uncool", "CR LF"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace uncool

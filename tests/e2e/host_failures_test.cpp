@@ -1,0 +1,300 @@
+// Host faults tried for real through the built uncool: no permission, a read-only file system, a
+// full disk, a table that shrinks or goes while it is read, the table under a second name. Each
+// checks the report, the exit status and that nothing is lost: the table untouched, "uncool.ltr"
+// holding exactly the pairs accepted before the failure.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host_test_files.h"
+#include "support/uncool_process.h"
+
+namespace uncool {
+namespace {
+
+using host::testing::read_file;
+using host::testing::TemporaryDirectory;
+using host::testing::write_file;
+using testing::ProcessRun;
+using testing::run_uncool;
+namespace fs = std::filesystem;
+
+// n pairs 'ab', 'cd', ... cycling through the letters, and what they give.
+std::string pairs(size_t n) {
+  std::string table;
+  for (size_t i = 0; i < n; ++i) {
+    table += {static_cast<char>('a' + i % 26), static_cast<char>('A' + i % 26), '\r', '\n'};
+  }
+  return table;
+}
+std::string swapped_pairs(size_t n) {
+  std::string result;
+  for (size_t i = 0; i < n; ++i) {
+    result += {static_cast<char>('A' + i % 26), static_cast<char>('a' + i % 26), '\r', '\n'};
+  }
+  return result;
+}
+
+std::string report(int number, int location) {
+  return "Error " + std::to_string(number) + "  at pgm-ctr: " + std::to_string(location) + " \n";
+}
+
+// Who the program runs as: the test's own user, or an unprivileged one when the test is root,
+// who would pass every permission check. Nothing when root has no one to become.
+std::optional<std::optional<testing::RunAs>> unprivileged_runner() {
+  if (::geteuid() != 0) return std::optional<testing::RunAs>();
+  auto user = testing::unprivileged_user();
+  if (!user) return std::nullopt;
+  return std::optional<testing::RunAs>(user);
+}
+
+void hand_to(const std::string& path, const std::optional<testing::RunAs>& user) {
+  if (user) {
+    ASSERT_EQ(::chown(path.c_str(), user->user, user->group), 0) << path;
+  }
+}
+
+// The user the program runs as must reach the directory: every directory above it searchable.
+bool reachable_by_others(const fs::path& directory) {
+  for (fs::path at = directory.parent_path(); !at.empty() && at != at.root_path();
+       at = at.parent_path()) {
+    struct stat status {};
+    if (::stat(at.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
+TEST(HostFailuresTest, PermissionDeniedLeavesEverythingAsItWas) {
+  const auto runner = unprivileged_runner();
+  if (!runner) GTEST_SKIP() << "run as root with no unprivileged user to become";
+  const std::optional<testing::RunAs>& user = *runner;
+  struct Case {
+    const char* name;
+    mode_t table_mode;
+    mode_t directory_mode;
+    int status;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"the table cannot be read", 0000, 0755, 75, report(75, 38)},
+      {"the directory of uncool.ltr cannot be written", 0644, 0555, 75, report(75, 63)},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    if (user && !reachable_by_others(directory.path())) {
+      GTEST_SKIP() << "the temporary directory is not reachable by an unprivileged user";
+    }
+    const std::string table = directory / "table.ltr";
+    write_file(table, pairs(3));
+    hand_to(table, user);
+    hand_to(directory.path(), user);
+    ASSERT_EQ(::chmod(table.c_str(), c.table_mode), 0);
+    ASSERT_EQ(::chmod(directory.path().c_str(), c.directory_mode), 0);
+
+    testing::ProcessOptions options;
+    options.run_as = user;
+    const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
+    ASSERT_EQ(::chmod(directory.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(table.c_str(), 0644), 0);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    EXPECT_EQ(read_file(table), pairs(3)) << c.name;
+    EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
+  }
+}
+
+// A tmpfs mounted in a mount namespace of this test process's own, so that nothing outside sees
+// it; unmounted at the end. `mounted()` is false where the test may not mount.
+class PrivateTmpfs {
+ public:
+  PrivateTmpfs(const std::string& at, const std::string& options) : at_(at) {
+    if (::unshare(CLONE_NEWNS) != 0) return;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~PrivateTmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  PrivateTmpfs(const PrivateTmpfs&) = delete;
+  PrivateTmpfs& operator=(const PrivateTmpfs&) = delete;
+
+  bool mounted() const { return mounted_; }
+  bool make_read_only() {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
+};
+
+TEST(HostFailuresTest, AReadOnlyFileSystemRefusesTheOutputAndKeepsTheTable) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  const std::string mount_point = directory / "ro";
+  fs::create_directory(mount_point);
+  PrivateTmpfs file_system(mount_point, "size=64k,mode=0755");
+  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string table = mount_point + "/table.ltr";
+  write_file(table, pairs(3));
+  if (!file_system.make_read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
+
+  const ProcessRun run = run_uncool(mount_point, {"table.ltr"});
+  EXPECT_EQ(run.status, 70);
+  EXPECT_EQ(run.standard_error, report(70, 63));
+  EXPECT_EQ(read_file(table), pairs(3));
+  EXPECT_FALSE(fs::exists(mount_point + "/uncool.ltr"));
+}
+
+// Every pair that fitted stays; the first that did not is reported at the write of its text.
+TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  const std::string table = directory / "table.ltr";
+  write_file(table, pairs(100));
+  {
+    SCOPED_TRACE("/dev/full");
+    fs::create_symlink("/dev/full", directory / "uncool.ltr");
+    const ProcessRun run = run_uncool(directory.path(), {"table.ltr"});
+    EXPECT_EQ(run.status, 61);
+    EXPECT_EQ(run.standard_error, report(61, 182));
+    EXPECT_EQ(read_file(table), pairs(100));
+    fs::remove(directory / "uncool.ltr");
+  }
+
+  const std::string mount_point = directory / "small";
+  fs::create_directory(mount_point);
+  // One page of room: 1,024 pairs of the 2,000.
+  PrivateTmpfs file_system(mount_point, "size=4k,nr_inodes=16,mode=0755");
+  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  SCOPED_TRACE("a small tmpfs");
+  write_file(table, pairs(2000));
+  const ProcessRun run = run_uncool(mount_point, {table});
+  EXPECT_EQ(run.status, 61);
+  EXPECT_EQ(run.standard_error, report(61, 182));
+  EXPECT_EQ(read_file(table), pairs(2000));
+  const std::string kept = read_file(mount_point + "/uncool.ltr");
+  EXPECT_EQ(kept.size(), 4096u);
+  EXPECT_EQ(kept, swapped_pairs(2000).substr(0, kept.size()));
+}
+
+// Waits, for at most ten seconds, until the program has written that many pairs.
+void wait_for_pairs(const std::string& output, uintmax_t count) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    std::error_code ignored;
+    if (fs::file_size(output, ignored) >= count * 4 && !ignored) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A table that shrinks or goes while the program reads it: the run ends normally with the pairs
+// read up to then, whole, in order; nothing is made up and the program is not killed.
+TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
+  // Each pair followed by a long line that is dropped, so that reading takes a while.
+  constexpr size_t kPairs = 20000;
+  const std::string filler = std::string(1020, '-') + "\r\n";
+  std::string table;
+  std::string all_swapped;
+  const std::string each = pairs(kPairs);
+  const std::string each_swapped = swapped_pairs(kPairs);
+  for (size_t i = 0; i < kPairs; ++i) {
+    table += each.substr(i * 4, 4) + filler;
+    all_swapped += each_swapped.substr(i * 4, 4);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+    bool all_pairs;  // the whole table is still read
+  };
+  const Case cases[] = {
+      {"truncated to nothing", [](const std::string& path) { ::truncate(path.c_str(), 0); },
+       false},
+      {"truncated in the middle of a line",
+       [](const std::string& path) { ::truncate(path.c_str(), 1000 * 1026 + 3); }, false},
+      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }, true},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    const std::string path = directory / "table.ltr";
+    write_file(path, table);
+    testing::ProcessOptions options;
+    options.while_running = [&](pid_t) {
+      wait_for_pairs(directory / "uncool.ltr", 100);
+      c.change(path);
+    };
+    const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.standard_error, "") << c.name;
+    const std::string kept = read_file(directory / "uncool.ltr");
+    EXPECT_EQ(kept.size() % 4, 0u) << c.name;
+    EXPECT_EQ(kept, all_swapped.substr(0, kept.size())) << c.name;
+    if (c.all_pairs) {
+      EXPECT_EQ(kept.size(), all_swapped.size()) << c.name;
+    }
+  }
+}
+
+// The table under a second name as "uncool.ltr" is refused before anything is written to it.
+TEST(HostFailuresTest, TheTableUnderASecondNameIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    // Makes the second name from table.ltr; gives the table's name for the command line.
+    std::function<std::string(const TemporaryDirectory&)> make_second_name;
+    std::string table_path;  // where the table's bytes are then
+  };
+  const Case cases[] = {
+      {"a hard link as uncool.ltr",
+       [](const TemporaryDirectory& d) {
+         fs::create_hard_link(d / "table.ltr", d / "uncool.ltr");
+         return std::string("table.ltr");
+       },
+       "table.ltr"},
+      {"a symbolic link as uncool.ltr",
+       [](const TemporaryDirectory& d) {
+         fs::create_symlink("table.ltr", d / "uncool.ltr");
+         return std::string("table.ltr");
+       },
+       "table.ltr"},
+      {"a symbolic link named as the table",
+       [](const TemporaryDirectory& d) {
+         fs::rename(d / "table.ltr", d / "uncool.ltr");
+         fs::create_symlink("uncool.ltr", d / "link.ltr");
+         return std::string("link.ltr");
+       },
+       "uncool.ltr"},
+      {"uncool.ltr named through its parent directory",
+       [](const TemporaryDirectory& d) {
+         fs::rename(d / "table.ltr", d / "uncool.ltr");
+         return "../" + fs::path(d.path()).filename().string() + "/uncool.ltr";
+       },
+       "uncool.ltr"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "table.ltr", pairs(3));
+    const std::string name = c.make_second_name(directory);
+    const ProcessRun run = run_uncool(directory.path(), {name});
+    EXPECT_EQ(run.status, 75) << c.name;
+    EXPECT_EQ(run.standard_error, report(75, 63)) << c.name;
+    EXPECT_EQ(read_file(directory / c.table_path), pairs(3)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace uncool
