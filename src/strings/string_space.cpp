@@ -255,6 +255,11 @@ int32_t StringSpace::bytes_in_use() const {
   return in_use;
 }
 
+int32_t StringSpace::room_of(StringValue value) const {
+  if (value.length == 0) return 0;
+  return block_size(value.address - kBlockOverhead) + kBlockOverhead;
+}
+
 std::vector<int32_t> StringSpace::released_block_sizes() const {
   std::vector<int32_t> sizes;
   for (int32_t header = first_released_; header != 0;

@@ -41,6 +41,9 @@ class StringSpace {
   int32_t capacity() const { return capacity_; }
   // Bytes taken: bookkeeping, blocks in use and their overhead (released blocks not counted).
   int32_t bytes_in_use() const;
+  // The room a value's block takes, its 8 bytes of bookkeeping and any surplus it was handed
+  // with included; 0 for the empty string (for tests and diagnostics).
+  int32_t room_of(StringValue value) const;
   // The released blocks' data sizes, in release order (for tests and diagnostics).
   std::vector<int32_t> released_block_sizes() const;
 

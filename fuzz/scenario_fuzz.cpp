@@ -1,0 +1,42 @@
+// Any bytes as a scenario file: uncool-pc's reader and run give a transcript, or a one-line
+// message that says what is wrong (naming the field when a field is wrong), never a crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/sim/machine_halt.h"
+#include "platform/sim/scenario_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using uncool::fuzzing::check;
+  namespace sim = uncool::sim;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const sim::ScenarioOutcome outcome = sim::run_scenario_text(text);
+  check(outcome.message.find('\n') == std::string::npos, "the message is one line");
+  if (outcome.status == sim::kInvalidScenarioStatus) {
+    check(outcome.transcript.empty(), "an invalid scenario has no transcript");
+    check(outcome.message.starts_with("scenario: "), "the message says it is the scenario");
+    // Valid JSON that is no valid scenario: the message names the field, or says the whole
+    // document is not an object.
+    if (nlohmann::json::accept(text)) {
+      check(outcome.message.find("field '") != std::string::npos ||
+                outcome.message == "scenario: expected a JSON object",
+            "the message names the field");
+    }
+    return 0;
+  }
+  check(outcome.status == 0 || outcome.status == sim::kHaltedStatus,
+        "a valid scenario runs to its end or to a wait for ever");
+  check(outcome.status == 0 ? outcome.message.empty() : !outcome.message.empty(),
+        "only a wait for ever says why on standard error");
+  const nlohmann::json transcript = nlohmann::json::parse(outcome.transcript, nullptr, false);
+  check(transcript.is_object(), "the transcript is one JSON object");
+  for (const char c : outcome.transcript) {
+    check(static_cast<unsigned char>(c) < 0x80, "the transcript is plain ASCII");
+  }
+  return 0;
+}
