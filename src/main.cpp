@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     return uncool::host::write_fully(STDOUT_FILENO, *reply).error_number == 0 ? 0 : 1;
   }
   uncool::host::HostMachine machine(argc, argv, environ);
-  return uncool::run_program(machine.machine(), uncool::conversion_pass);
+  const int status = uncool::run_program(machine.machine(), uncool::conversion_pass);
+  return machine.exit_status(status);
 }

@@ -107,11 +107,14 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   const std::string& path = resolved.host_path;
 
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0 &&
-      (is_open(existing.st_dev, existing.st_ino) || S_ISDIR(existing.st_mode))) {
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && (is_open(existing.st_dev, existing.st_ino) || S_ISDIR(existing.st_mode))) {
     return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
   }
-  UniqueFd fd(open_retrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666));
+  // A FIFO or a device is only written: opened for reading too, a FIFO would have the program
+  // as a reader of its own and never tell that its reader has gone.
+  const int access = exists && !S_ISREG(existing.st_mode) ? O_WRONLY : O_RDWR;
+  UniqueFd fd(open_retrying(path, access | O_CREAT | O_TRUNC, 0666));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -144,6 +147,8 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
       break;
   }
   const off_t position = file->file.seek(host_offset, whence);
+  // A pipe, FIFO or terminal has no position: DOS answers 0 for its character devices.
+  if (position < 0 && errno == ESPIPE) return DosResult<uint32_t>::success(0);
   if (position < 0) return fail_with_errno<uint32_t>(errno, Transfer::kReading);
   if (position > kLargestPosition) return DosResult<uint32_t>::failure(kDosGeneralFailure);
   return DosResult<uint32_t>::success(static_cast<uint32_t>(position));

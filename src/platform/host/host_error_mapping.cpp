@@ -45,6 +45,10 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
     case ENXIO:
     case ENODEV:
       return hardware_error(hardware_code::kDriveNotReady);
+    case EPIPE:
+      // The reader of a pipe or FIFO has gone (SIGPIPE is ignored): a device that takes no more,
+      // as DOS tells of a device that fails.
+      return hardware_error(hardware_code::kGeneralFailure);
     case ENOSPC:
     case EDQUOT:
       return {HostFailure::Kind::kFewerBytesAccepted, 0};

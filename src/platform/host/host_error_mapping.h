@@ -36,6 +36,7 @@ inline constexpr uint8_t kWriteProtected = 0;
 inline constexpr uint8_t kDriveNotReady = 2;
 inline constexpr uint8_t kWriteFault = 10;
 inline constexpr uint8_t kReadFault = 11;
+inline constexpr uint8_t kGeneralFailure = 12;
 }  // namespace hardware_code
 
 // Maps the errno of a failed host call to what the DOS file services report for it.

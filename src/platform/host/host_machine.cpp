@@ -64,7 +64,9 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
             platform::vector::kSerialPort1, hardware_.vectors()),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), kCom2Address,
             platform::vector::kSerialPort2, hardware_.vectors()),
-      machine_{process_, files_, video_, keyboard_, hardware_, {&com1_, &com2_}} {
+      checked_files_(files_, [this] { signals_.end_program_on_signal(process_); }),
+      checked_keyboard_(keyboard_, [this] { signals_.end_program_on_signal(process_); }),
+      machine_{process_, checked_files_, video_, checked_keyboard_, hardware_, {&com1_, &com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/host/host_dos_process.h"
 #include "platform/host/host_machine_hardware.h"
 #include "platform/host/host_serial_port.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/signal_checked_services.h"
 #include "platform/host/standard_descriptors.h"
 #include "platform/machine.h"
 
@@ -16,7 +18,8 @@ namespace uncool::host {
 // standard error is that same terminal, else a teletype on standard error. "COM1:" and "COM2:"
 // are the terminal devices named by UNCOOL_COM1 and UNCOOL_COM2, by default /dev/ttyS0 and
 // /dev/ttyS1. Whatever it changed of a terminal is given back when it is destroyed, however the
-// program ended.
+// program ended. SIGINT, SIGTERM and SIGHUP end the program in order at the next file service
+// or keyboard wait (HostSignals).
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -26,9 +29,12 @@ class HostMachine {
   platform::Machine& machine() { return machine_; }
   const HostDosProcess& process() const { return process_; }
   const HostSerialPort& serial_port(int index) const { return index == 0 ? com1_ : com2_; }
+  // The process's exit status for the program's: 128 plus the number of a signal that came.
+  int exit_status(int program_status) const { return signals_.exit_status(program_status); }
 
  private:
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
+  HostSignals signals_;  // caught until everything else has been given back
   HostMachineHardware hardware_;
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;
@@ -36,6 +42,8 @@ class HostMachine {
   HostDosFiles files_;
   HostSerialPort com1_;
   HostSerialPort com2_;
+  SignalCheckedDosFiles checked_files_;
+  SignalCheckedKeyboard checked_keyboard_;
   platform::Machine machine_;
 };
 

@@ -39,6 +39,7 @@ TEST(HostErrorMappingTest, EveryErrnoReachesItsDosAnswer) {
       {"input fault while writing", EIO, kWrite, kThere, {Kind::kHardwareError, 10}},
       {"no such device address", ENXIO, kRead, kThere, {Kind::kHardwareError, 2}},
       {"no such device", ENODEV, kRead, kThere, {Kind::kHardwareError, 2}},
+      {"pipe without a reader", EPIPE, kWrite, kThere, {Kind::kHardwareError, 12}},
       {"disk full", ENOSPC, kWrite, kThere, {Kind::kFewerBytesAccepted, 0}},
       {"quota reached", EDQUOT, kWrite, kThere, {Kind::kFewerBytesAccepted, 0}},
       {"interrupted", EINTR, kRead, kThere, {Kind::kRetry, 0}},

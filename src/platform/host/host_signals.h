@@ -1,0 +1,41 @@
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+#include "platform/dos_process.h"
+
+namespace uncool::host {
+
+// The signals that end the program on the host: SIGINT (a terminal has no Ctrl+Break, so its
+// Ctrl-C is the DOS Ctrl-C that the frame hands on and the system acts on), SIGTERM and SIGHUP.
+// While this exists each is caught and only recorded; the host ends the program on it at its
+// next service call, or at once while it waits for a key (`end_program_on_signal`). SIGPIPE is
+// ignored, so that a write to a pipe whose reader has gone fails like any other write. A signal
+// that was ignored when the process started stays ignored; the rest keep their defaults.
+// Destroying it puts every disposition back.
+class HostSignals {
+ public:
+  HostSignals();
+  ~HostSignals();
+  HostSignals(const HostSignals&) = delete;
+  HostSignals& operator=(const HostSignals&) = delete;
+
+  // The first ending signal recorded, 0 for none.
+  int recorded() const;
+  // When a signal has been recorded and not yet acted on, and the program has put its own code
+  // at the terminate address: enters it with 128 plus the signal's number in AL. That is the
+  // frame's end, which does not return. Acts once: the end's own service calls go on.
+  void end_program_on_signal(platform::DosProcess& process);
+  // The process's exit status for a program that ended with `program_status`: 128 plus the
+  // signal's number once one has been recorded, also when it came too late to end the program.
+  int exit_status(int program_status) const;
+
+ private:
+  static constexpr std::array<int, 4> kHandled = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  std::array<struct sigaction, kHandled.size()> previous_{};
+  bool acted_ = false;
+};
+
+}  // namespace uncool::host

@@ -1,0 +1,53 @@
+#include "platform/host/signal_checked_services.h"
+
+namespace uncool::host {
+
+using platform::DosHandle;
+using platform::DosResult;
+
+DosResult<DosHandle> SignalCheckedDosFiles::open_file(std::string_view name,
+                                                      platform::DosAccess access) {
+  check_();
+  return files_.open_file(name, access);
+}
+
+DosResult<DosHandle> SignalCheckedDosFiles::create_file(std::string_view name) {
+  check_();
+  return files_.create_file(name);
+}
+
+DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
+                                                             platform::SeekMethod method) {
+  check_();
+  return files_.move_file_pointer(handle, offset, method);
+}
+
+DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
+  check_();
+  return files_.read_file(handle, buffer);
+}
+
+DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
+                                                      std::span<const uint8_t> bytes) {
+  check_();
+  return files_.write_file(handle, bytes);
+}
+
+DosResult<platform::Nothing> SignalCheckedDosFiles::close_file(DosHandle handle) {
+  check_();
+  return files_.close_file(handle);
+}
+
+bool SignalCheckedKeyboard::key_waiting() {
+  check_();
+  const bool waiting = keyboard_.key_waiting();
+  if (!waiting) check_();
+  return waiting;
+}
+
+platform::Keystroke SignalCheckedKeyboard::read_key() {
+  check_();
+  return keyboard_.read_key();
+}
+
+}  // namespace uncool::host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/bios_keyboard.h"
+#include "platform/dos_files.h"
+
+namespace uncool::host {
+
+// What the host does at the points where no call of its own is half done: ends the program on a
+// recorded signal (HostSignals::end_program_on_signal).
+using SignalCheck = std::function<void()>;
+
+// The DOS file services with the signal check at the entry of each call.
+class SignalCheckedDosFiles final : public platform::DosFileServices {
+ public:
+  SignalCheckedDosFiles(platform::DosFileServices& files, SignalCheck check)
+      : files_(files), check_(std::move(check)) {}
+
+  platform::DosResult<platform::DosHandle> open_file(std::string_view name,
+                                                     platform::DosAccess access) override;
+  platform::DosResult<platform::DosHandle> create_file(std::string_view name) override;
+  platform::DosResult<uint32_t> move_file_pointer(platform::DosHandle handle, int32_t offset,
+                                                  platform::SeekMethod method) override;
+  platform::DosResult<uint16_t> read_file(platform::DosHandle handle,
+                                          std::span<uint8_t> buffer) override;
+  platform::DosResult<uint16_t> write_file(platform::DosHandle handle,
+                                           std::span<const uint8_t> bytes) override;
+  platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
+
+ private:
+  platform::DosFileServices& files_;
+  SignalCheck check_;
+};
+
+// The keyboard service with the signal check before each test and read, and after a test that
+// found no key: the test's wait ends early when a signal arrives, so the program ends at once.
+// The keyboard hardware, read at interrupt time, is passed through unchecked.
+class SignalCheckedKeyboard final : public platform::BiosKeyboard {
+ public:
+  SignalCheckedKeyboard(platform::BiosKeyboard& keyboard, SignalCheck check)
+      : keyboard_(keyboard), check_(std::move(check)) {}
+
+  bool key_waiting() override;
+  platform::Keystroke read_key() override;
+  uint8_t shift_flags() override { return keyboard_.shift_flags(); }
+  uint8_t read_data_port() override { return keyboard_.read_data_port(); }
+  void acknowledge_key() override { keyboard_.acknowledge_key(); }
+
+ private:
+  platform::BiosKeyboard& keyboard_;
+  SignalCheck check_;
+};
+
+}  // namespace uncool::host

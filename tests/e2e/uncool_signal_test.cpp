@@ -1,0 +1,301 @@
+// The built program stopped by a signal while it converts a table of several megabytes, as a
+// person stops it: it ends in order with 128 plus the signal's number, "uncool.ltr" holding what
+// was written so far, and, on a terminal, the terminal as it was. A pipe whose reader has gone
+// makes the write fail instead of killing the program.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host_test_files.h"
+
+namespace uncool {
+namespace {
+
+using host::testing::read_file;
+using host::testing::TemporaryDirectory;
+using host::testing::write_file;
+using namespace std::chrono_literals;
+
+// 16 MB of pairs: a second or more of work, of which the tests see only the first bytes.
+constexpr size_t kPairs = 4'000'000;
+constexpr auto kPatience = 20s;
+
+std::string repeated(std::string_view text, size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+const std::string& big_table() {
+  static const std::string table = repeated("ab\r\n", kPairs);
+  return table;
+}
+
+const std::string& big_result() {
+  static const std::string result = repeated("ba\r\n", kPairs);
+  return result;
+}
+
+// Polls the condition until it holds or patience runs out.
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+bool has_bytes(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+std::string contents_of(int fd) {
+  std::string all;
+  ::lseek(fd, 0, SEEK_SET);
+  char chunk[4096];
+  ssize_t got;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<size_t>(got));
+  return all;
+}
+
+// The program started without a terminal, in its own session, on TABLE.TXT in the directory,
+// with the dispositions a shell gives a program it starts in the foreground.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  int err = -1;
+
+  explicit Child(const std::string& directory) {
+    out = ::memfd_create("stdout", MFD_CLOEXEC);
+    err = ::memfd_create("stderr", MFD_CLOEXEC);
+    pid = ::fork();
+    if (pid != 0) return;
+    ::setsid();
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, STDIN_FILENO);
+    ::close(null_fd);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    char program[] = UNCOOL_BINARY;
+    char table[] = "TABLE.TXT";
+    char* argv[] = {program, table, nullptr};
+    char path[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {path, nullptr};
+    ::execve(UNCOOL_BINARY, argv, envp);
+    ::_exit(127);
+  }
+  ~Child() {
+    ::close(out);
+    ::close(err);
+  }
+
+  // The raw wait status. A program that has not ended within the test's patience is killed, so
+  // that a hang fails the test instead of stopping it.
+  int wait() const {
+    int status = 0;
+    if (!eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    return status;
+  }
+};
+
+TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT, 130},
+      {"SIGTERM", SIGTERM, 143},
+      {"SIGHUP", SIGHUP, 129},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "TABLE.TXT", big_table());
+    const std::string output = directory / "uncool.ltr";
+
+    Child child(directory.path());
+    ASSERT_GT(child.pid, 0) << c.name;
+    ASSERT_TRUE(eventually([&] { return has_bytes(output); })) << c.name << ": nothing written";
+    ::kill(child.pid, c.signal_number);
+    const int status = child.wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    const std::string written = read_file(output);
+    EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
+    EXPECT_FALSE(written.empty()) << c.name;
+    EXPECT_TRUE(big_result().starts_with(written)) << c.name << ": not a prefix of the result";
+    EXPECT_EQ(contents_of(child.err), "") << c.name << ": a signal gives no report";
+    EXPECT_EQ(contents_of(child.out), "") << c.name;
+  }
+}
+
+// SIGPIPE is ignored: the write to the FIFO whose reader has gone fails with a device error.
+TEST(UncoolSignalTest, AFifoWhoseReaderHasGoneFailsTheWriteWithError57) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "TABLE.TXT", big_table());
+  const std::string fifo = directory / "uncool.ltr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open before the program, so that its open for writing finds a reader and does not wait.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+
+  Child child(directory.path());
+  pollfd ready{reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the program wrote nothing";
+  char first[4];
+  EXPECT_EQ(::read(reader, first, sizeof first), 4);
+  ::close(reader);
+  const int status = child.wait();
+
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 57);
+  EXPECT_EQ(std::string(first, sizeof first), "ba\r\n");
+  const std::string report = contents_of(child.err);
+  EXPECT_TRUE(report == "Error 57  at pgm-ctr: 182 \n" || report == "Error 57  at pgm-ctr: 184 \n")
+      << report;
+}
+
+// tmux on a socket of the test's own; every call waits for its answer.
+class Tmux {
+ public:
+  Tmux() : socket_("uncool-test-" + std::to_string(::getpid())) {}
+  ~Tmux() {
+    if (started_) run("kill-server");
+  }
+
+  static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+  bool start_shell() {
+    started_ = run("new-session -d -s run -x 100 -y 30 \"env PS1='$ ' sh -i\"").has_value();
+    return started_;
+  }
+  // What the command printed; nothing when it failed.
+  std::optional<std::string> run(const std::string& arguments) const {
+    const std::string command =
+        "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string output;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return output;
+  }
+  void type(const std::string& text) const {
+    run("send-keys -t run -l " + quoted(text));
+    run("send-keys -t run Enter");
+  }
+  std::vector<std::string> screen_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream text(run("capture-pane -p -t run").value_or(""));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  std::string show(const std::string& format) const {
+    std::string value = run("display -p -t run '" + format + "'").value_or("");
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+ private:
+  static std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  }
+
+  std::string socket_;
+  bool started_ = false;
+};
+
+// Ctrl-C typed on the terminal, then (another run) SIGTERM sent to the program: each time the
+// shell's next line starts in the first column of a line of its own and the cursor is visible.
+TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  Tmux tmux;
+  if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
+
+  struct Case {
+    const char* name;
+    bool typed;  // Ctrl-C on the terminal, else SIGTERM to the program's pid
+    int status;
+  };
+  const Case cases[] = {{"Ctrl-C", true, 130}, {"SIGTERM", false, 143}};
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "TABLE.TXT", big_table());
+    const std::string output = directory / "uncool.ltr";
+    const std::string pid_file = directory / "uncool.pid";
+    const std::string marker = std::string("ENDED-") + (c.typed ? "INT" : "TERM") + "=";
+    tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
+              UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
+
+    ASSERT_TRUE(eventually([&] { return has_bytes(output); })) << c.name << ": nothing written";
+    if (c.typed) {
+      tmux.run("send-keys -t run C-c");
+    } else {
+      ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); })) << c.name;
+      ::kill(std::stoi(read_file(pid_file)), SIGTERM);
+    }
+    const std::string ended = marker + std::to_string(c.status);
+    ASSERT_TRUE(eventually([&] {
+      for (const std::string& line : tmux.screen_lines()) {
+        if (line.find(marker) != std::string::npos) return true;
+      }
+      return false;
+    })) << c.name
+        << ": the shell never got back";
+
+    const std::vector<std::string> lines = tmux.screen_lines();
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find(marker) == std::string::npos) ++at;
+    ASSERT_LT(at, lines.size()) << c.name;
+    EXPECT_EQ(lines[at], ended) << c.name << ": the shell's line does not start a line";
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }))
+        << c.name << ": no prompt after the line; cursor at " << tmux.show("#{cursor_x}");
+    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
+    EXPECT_EQ(tmux.show("#{cursor_y}"), std::to_string(at + 1)) << c.name;
+    const std::string written = read_file(output);
+    EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
+    EXPECT_TRUE(big_result().starts_with(written)) << c.name;
+    tmux.type("clear");
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_y}") == "0"; })) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace uncool
