@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "platform/host/pseudo_terminal.h"
 
 namespace uncool {
 namespace {
 
+using host::testing::PseudoTerminal;
 using host::testing::read_file;
+using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using namespace std::chrono_literals;
@@ -78,14 +81,16 @@ std::string contents_of(int fd) {
   return all;
 }
 
-// The program started without a terminal, in its own session, on TABLE.TXT in the directory,
-// with the dispositions a shell gives a program it starts in the foreground.
+// The program started without a terminal, in its own session, on the table named (TABLE.TXT in
+// the directory unless told), with the dispositions a shell gives a program it starts in the
+// foreground. "COM1:" is the device named, "COM2:" a path that does not exist.
 struct Child {
   pid_t pid = -1;
   int out = -1;
   int err = -1;
 
-  explicit Child(const std::string& directory) {
+  explicit Child(const std::string& directory, std::string table_name = "TABLE.TXT",
+                 std::string com1_device = "/nonexistent/uncool-com1") {
     out = ::memfd_create("stdout", MFD_CLOEXEC);
     err = ::memfd_create("stderr", MFD_CLOEXEC);
     pid = ::fork();
@@ -102,10 +107,11 @@ struct Child {
     ::dup2(err, STDERR_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     char program[] = UNCOOL_BINARY;
-    char table[] = "TABLE.TXT";
-    char* argv[] = {program, table, nullptr};
+    char* argv[] = {program, table_name.data(), nullptr};
     char path[] = "PATH=/usr/bin:/bin";
-    char* envp[] = {path, nullptr};
+    std::string com1 = "UNCOOL_COM1=" + com1_device;
+    char com2[] = "UNCOOL_COM2=/nonexistent/uncool-com2";
+    char* envp[] = {path, com1.data(), com2, nullptr};
     ::execve(UNCOOL_BINARY, argv, envp);
     ::_exit(127);
   }
@@ -185,6 +191,53 @@ TEST(UncoolSignalTest, AFifoWhoseReaderHasGoneFailsTheWriteWithError57) {
   const std::string report = contents_of(child.err);
   EXPECT_TRUE(report == "Error 57  at pgm-ctr: 182 \n" || report == "Error 57  at pgm-ctr: 184 \n")
       << report;
+}
+
+// Whether the process sleeps in a poll, as the program waiting for a byte does.
+bool waits_in_poll(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where.find("poll") != std::string::npos;
+}
+
+// A signal while the program waits for a byte of "COM1:" on a pseudo-terminal ends the wait at
+// once: the pair received before is in "uncool.ltr" and the terminal has its settings back.
+TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    int status;
+  };
+  const Case cases[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+  for (const Case& c : cases) {
+    std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+    if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    const termios before = pty->slave_settings();
+    // A pair, then a line without its end: the program waits for the rest.
+    ASSERT_TRUE(pty->send("ab\rcd"));
+    ASSERT_TRUE(pty->wait_until_held());
+
+    Child child(directory.path(), "COM1:9600,N,8,1", pty->slave_name());
+    ASSERT_TRUE(eventually([&] { return !same_settings(pty->slave_settings(), before); }))
+        << c.name << ": the port was never opened";
+    // Signals are caught by then; the wait lets one in even before it begins.
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (!waits_in_poll(child.pid) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ::kill(child.pid, c.signal_number);
+    const int status = child.wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n") << c.name;
+    EXPECT_TRUE(same_settings(pty->slave_settings(), before))
+        << c.name << ": terminal not put back";
+    EXPECT_EQ(contents_of(child.err), "") << c.name;
+  }
 }
 
 // tmux on a socket of the test's own; every call waits for its answer.

@@ -44,6 +44,8 @@ class HostMachine {
   HostSerialPort com2_;
   SignalCheckedDosFiles checked_files_;
   SignalCheckedKeyboard checked_keyboard_;
+  SignalCheckedSerialPort checked_com1_;
+  SignalCheckedSerialPort checked_com2_;
   platform::Machine machine_;
 };
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/host/host_signals.h"
+
 namespace uncool::host {
 
 namespace {
@@ -136,12 +138,12 @@ void HostSerialPort::wait_for_receive() {
   if (fd_.valid() && !hung_up_) {
     pollfd ready{fd_.get(), POLLIN, 0};
     // A signal ends the wait early (EINTR): the caller looks again and comes back.
-    if (::poll(&ready, 1, -1) < 0 || (ready.revents & POLLIN)) return;
+    if (poll_letting_signals_in(&ready, 1, -1) < 0 || (ready.revents & POLLIN)) return;
     if (!(ready.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
     hung_up_ = true;
   }
   // Nothing can come any more: sleep until a signal rather than spin.
-  ::poll(nullptr, 0, -1);
+  poll_letting_signals_in(nullptr, 0, -1);
 }
 
 }  // namespace uncool::host

@@ -1,5 +1,8 @@
 #include "platform/host/host_signals.h"
 
+#include <pthread.h>
+#include <time.h>
+
 namespace uncool::host {
 
 namespace {
@@ -13,6 +16,13 @@ void record_signal(int signal_number) {
   if (recorded_signal == 0) recorded_signal = signal_number;
 }
 
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
+  return set;
+}
+
 }  // namespace
 
 HostSignals::HostSignals() {
@@ -21,8 +31,7 @@ HostSignals::HostSignals() {
   ending.sa_handler = record_signal;
   // No SA_RESTART: a wait of the host's returns at once, to act on the signal.
   ending.sa_flags = 0;
-  sigemptyset(&ending.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending.sa_mask, signal_number);
+  ending.sa_mask = ending_signals();
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
   sigemptyset(&ignored.sa_mask);
@@ -57,6 +66,23 @@ void HostSignals::end_program_on_signal(platform::DosProcess& process) {
 int HostSignals::exit_status(int program_status) const {
   const int signal_number = recorded_signal;
   return signal_number == 0 ? program_status : kSignalExitBase + signal_number;
+}
+
+EndingSignalsHeldOff::EndingSignalsHeldOff() {
+  const sigset_t ending = ending_signals();
+  ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+}
+
+EndingSignalsHeldOff::~EndingSignalsHeldOff() {
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+int poll_letting_signals_in(pollfd* fds, nfds_t count, int timeout_ms) {
+  sigset_t during;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &during);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&during, signal_number);
+  timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
+  return ::ppoll(fds, count, timeout_ms < 0 ? nullptr : &timeout, &during);
 }
 
 }  // namespace uncool::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 
 #include <array>
@@ -37,5 +38,22 @@ class HostSignals {
   std::array<struct sigaction, kHandled.size()> previous_{};
   bool acted_ = false;
 };
+
+// Holds the ending signals off for its life, so that a check for them and the wait after it
+// cannot miss one that comes in between: the wait lets them in (`poll_letting_signals_in`).
+class EndingSignalsHeldOff {
+ public:
+  EndingSignalsHeldOff();
+  ~EndingSignalsHeldOff();
+  EndingSignalsHeldOff(const EndingSignalsHeldOff&) = delete;
+  EndingSignalsHeldOff& operator=(const EndingSignalsHeldOff&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// poll(2) during which the ending signals are let in, whatever the thread's mask: one held off
+// before it, or arriving during it, ends the wait at once (-1, EINTR).
+int poll_letting_signals_in(pollfd* fds, nfds_t count, int timeout_ms);
 
 }  // namespace uncool::host

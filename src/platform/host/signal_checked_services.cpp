@@ -1,5 +1,7 @@
 #include "platform/host/signal_checked_services.h"
 
+#include "platform/host/host_signals.h"
+
 namespace uncool::host {
 
 using platform::DosHandle;
@@ -48,6 +50,13 @@ bool SignalCheckedKeyboard::key_waiting() {
 platform::Keystroke SignalCheckedKeyboard::read_key() {
   check_();
   return keyboard_.read_key();
+}
+
+void SignalCheckedSerialPort::wait_for_receive() {
+  EndingSignalsHeldOff held_off;
+  check_();
+  port_.wait_for_receive();
+  check_();
 }
 
 }  // namespace uncool::host

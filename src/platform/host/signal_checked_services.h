@@ -4,6 +4,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/dos_files.h"
+#include "platform/serial_port_hardware.h"
 
 namespace uncool::host {
 
@@ -49,6 +50,31 @@ class SignalCheckedKeyboard final : public platform::BiosKeyboard {
 
  private:
   platform::BiosKeyboard& keyboard_;
+  SignalCheck check_;
+};
+
+// A serial port with the signal check around its wait for a byte, the ending signals held off
+// from the check into the wait, which lets them in: a signal during the wait ends the program at
+// once, and one just before it is not missed. The rest is passed through unchecked.
+class SignalCheckedSerialPort final : public platform::SerialPortHardware {
+ public:
+  SignalCheckedSerialPort(platform::SerialPortHardware& port, SignalCheck check)
+      : port_(port), check_(std::move(check)) {}
+
+  bool claim() override { return port_.claim(); }
+  void release() override { port_.release(); }
+  void reset() override { port_.reset(); }
+  void program(const platform::LineSettings& settings, platform::ModemControl lines) override {
+    port_.program(settings, lines);
+  }
+  platform::ModemStatus modem_status() override { return port_.modem_status(); }
+  void transmit(uint8_t byte) override { port_.transmit(byte); }
+  std::optional<platform::ReceivedByte> receive() override { return port_.receive(); }
+  void deliver_received(size_t room) override { port_.deliver_received(room); }
+  void wait_for_receive() override;
+
+ private:
+  platform::SerialPortHardware& port_;
   SignalCheck check_;
 };
 
