@@ -72,7 +72,10 @@ termios raw_line_termios(const termios& found, const platform::LineSettings& set
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | INPCK | ISTRIP | INLCR | IGNCR |
                                         ICRNL | IXON | IXOFF | IXANY | IMAXBEL | IUCLC);
   raw.c_iflag |= PARMRK;
-  if (settings.check_parity) raw.c_iflag |= INPCK;
+  // The terminal marks framing errors only with input checking on, and marks parity errors the
+  // same way. Without parity a mark can only be a framing error; with parity but without "PE" a
+  // parity error must pass as data, so there framing errors go unmarked.
+  if (settings.check_parity || settings.parity == platform::Parity::kNone) raw.c_iflag |= INPCK;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);

@@ -11,7 +11,8 @@ namespace uncool::host {
 // The settings that make a terminal a raw serial line with these line settings, starting from
 // the ones it had: no echo, no line editing, no translation of any byte, no flow control of the
 // host's own, modem lines ignored by the host (the driver watches them itself); receive errors
-// marked in the data (0xFF 0x00 X, the byte 0xFF doubled), parity errors only when checked.
+// marked in the data (0xFF 0x00 X, the byte 0xFF doubled); parity errors only when checked,
+// framing errors then and on a line without parity.
 termios raw_line_termios(const termios& found, const platform::LineSettings& settings);
 
 // Takes over a terminal's settings and puts back the ones it found when it is destroyed, so the

@@ -54,7 +54,7 @@ TEST(RawLineTermios, MakesARawLineWithTheGivenSettings) {
     // Nothing of the host's own: no echo, no line editing, no signals, no translation, no flow
     // control, the modem lines left to the driver.
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << c.name;
-    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | BRKINT | ISTRIP | INPCK), 0u) << c.name;
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | BRKINT | ISTRIP | IGNPAR), 0u) << c.name;
     EXPECT_EQ(raw.c_oflag & OPOST, 0u) << c.name;
     EXPECT_EQ(raw.c_cflag & CRTSCTS, 0u) << c.name;
     EXPECT_NE(raw.c_cflag & CLOCAL, 0u) << c.name;
@@ -66,11 +66,29 @@ TEST(RawLineTermios, MakesARawLineWithTheGivenSettings) {
   }
 }
 
-TEST(RawLineTermios, ChecksParityOnlyWhenAsked) {
-  LineSettings settings;
-  EXPECT_EQ(raw_line_termios(cooked(), settings).c_iflag & INPCK, 0u);
-  settings.check_parity = true;
-  EXPECT_NE(raw_line_termios(cooked(), settings).c_iflag & INPCK, 0u);
+// The terminal reports framing and parity errors only with input checking on, and marks both
+// alike. So checking is on with "PE", and on a line without parity, where a mark can only be a
+// framing error; a parity error on a line with parity but without "PE" must pass as data, so
+// there it stays off.
+TEST(RawLineTermios, ChecksInputWhereAMarkIsALineError) {
+  struct Case {
+    const char* name;
+    Parity parity;
+    bool check_parity;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"even_without_pe", Parity::kEven, false, false},
+      {"even_with_pe", Parity::kEven, true, true},
+      {"none_without_pe_marks_framing_errors", Parity::kNone, false, true},
+      {"none_with_pe", Parity::kNone, true, true},
+  };
+  for (const Case& c : cases) {
+    LineSettings settings;
+    settings.parity = c.parity;
+    settings.check_parity = c.check_parity;
+    EXPECT_EQ((raw_line_termios(cooked(), settings).c_iflag & INPCK) != 0, c.checked) << c.name;
+  }
 }
 
 TEST(TermiosAdapter, PutsTheSettingsItFoundBackWhenDestroyed) {
