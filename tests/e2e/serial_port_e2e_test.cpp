@@ -97,6 +97,7 @@ class ProgramOnPort {
     return *status_;
   }
   std::string standard_error() const { return memory_file_contents(error_); }
+  void send_signal(int signal_number) const { ::kill(child_, signal_number); }
 
  private:
   pid_t child_ = -1;
@@ -149,6 +150,30 @@ TEST(SerialPortEndToEnd, TakesBytesThatArriveWhileItWaits) {
   ASSERT_TRUE(pty->send("\r"));
   EXPECT_EQ(program.finish(), 0) << program.standard_error();
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n");
+}
+
+// Once the peer has gone no byte can come, and the reader sleeps instead of spinning; a signal
+// still ends it, in order.
+TEST(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
+  std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+  if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  ASSERT_TRUE(pty->send("ab"));
+  ASSERT_TRUE(pty->wait_until_held());
+  ProgramOnPort program(directory.path(), "COM1:9600,N,8,1", pty->slave_name());
+  // "uncool.ltr" is created after the port is open; the reader then waits for the line's end.
+  const auto until = std::chrono::steady_clock::now() + kDeadline;
+  while (!std::filesystem::exists(directory / "uncool.ltr") &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pty->close_master();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(program.running()) << "it waits for the line's end";
+  program.send_signal(SIGTERM);
+  EXPECT_EQ(program.finish(), 128 + SIGTERM) << program.standard_error();
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
 }
 
 TEST(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
