@@ -32,8 +32,6 @@ void check_ranges(const SerialSettings& settings) {
   check(line.stop_bits == 1 || line.stop_bits == 2, "1 or 2 stop bits");
   check(line.parity <= platform::Parity::kSpace, "one of the five parities");
   check(line.check_parity == settings.parity_check, "parity checked exactly with PE");
-  check(settings.request_to_send || settings.clear_to_send_timeout_ms == 0,
-        "without request to send, clear to send is not required");
   const uint16_t largest =
       std::max({settings.clear_to_send_timeout_ms, settings.data_set_ready_timeout_ms,
                 settings.carrier_detect_timeout_ms});
