@@ -38,8 +38,7 @@ Conversion convert_checking_room(const sim::Scenario& scenario) {
   const std::string texts = "//uncool.ltr";
   const StringValue constants = space.place_permanent(testing::as_bytes(texts));
   const StringConstant comment_marker(StringValue{constants.address, 2});
-  const StringConstant output_name(
-      StringValue{static_cast<uint16_t>(constants.address + 2), 10});
+  const StringConstant output_name(StringValue{static_cast<uint16_t>(constants.address + 2), 10});
 
   Conversion conversion;
   StringVariable input_line;
@@ -51,8 +50,8 @@ Conversion convert_checking_room(const sim::Scenario& scenario) {
                           space.room_of(on.table().find_entry(kInput)->block) +
                           space.room_of(on.table().find_entry(kOutput)->block);
     auto check_room = [&] {
-      check(space.bytes_in_use() == fixed + space.room_of(input_line.value()) +
-                                        space.room_of(swapped_pair.value()),
+      check(space.bytes_in_use() ==
+                fixed + space.room_of(input_line.value()) + space.room_of(swapped_pair.value()),
             "after a line the room in use is the fixed part and the two variables");
     };
     check_room();

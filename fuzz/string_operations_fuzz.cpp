@@ -148,8 +148,8 @@ class Sequence {
     std::optional<int32_t> header;
     Temporary result;
     if (!run(0, static_cast<int32_t>(bytes.size()), header, [&] {
-          result = make_string(space_, {reinterpret_cast<const uint8_t*>(bytes.data()),
-                                        bytes.size()});
+          result =
+              make_string(space_, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
         })) {
       return false;
     }
@@ -164,8 +164,8 @@ class Sequence {
         count < 0 ? "" : s.modelled.bytes.substr(0, static_cast<size_t>(count));
     std::optional<int32_t> header;
     Temporary result;
-    if (!run(count < 0 ? error::kArgumentOutOfRange : 0, static_cast<int32_t>(part.size()),
-             header, [&] { result = left_part(space_, std::move(s.operand), count); })) {
+    if (!run(count < 0 ? error::kArgumentOutOfRange : 0, static_cast<int32_t>(part.size()), header,
+             [&] { result = left_part(space_, std::move(s.operand), count); })) {
       return false;
     }
     release_modelled(s);

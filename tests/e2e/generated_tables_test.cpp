@@ -31,7 +31,9 @@ std::string every_byte_as_a_pair() {
   for (int value = 0; value < 256; ++value) {
     if (value != 0x1A) table += {static_cast<char>(value), 'x', '\r', '\n'};
   }
-  return table + "\x1a" "yx\r\n";
+  return table +
+         "\x1a"
+         "yx\r\n";
 }
 
 std::string every_byte_swapped() {
@@ -69,34 +71,58 @@ std::vector<Case> cases() {
   return {
       {"every byte value as a pair",
        [](const TemporaryDirectory& d) { write_file(d / "t", every_byte_as_a_pair()); },
-       {"t"}, 0, "", every_byte_swapped()},
+       {"t"},
+       0,
+       "",
+       every_byte_swapped()},
       {"every byte value in order, no pair",
        [](const TemporaryDirectory& d) { write_file(d / "t", every_byte_in_order()); },
-       {"t"}, 0, "", ""},
+       {"t"},
+       0,
+       "",
+       ""},
       {"NUL bytes",
        [](const TemporaryDirectory& d) { write_file(d / "t", std::string(kNulTableBytes, '\0')); },
-       {"t"}, 0, "", std::string("\0\0\r\n", 4)},
+       {"t"},
+       0,
+       "",
+       std::string("\0\0\r\n", 4)},
       {"a link loop",
        [](const TemporaryDirectory& d) {
          fs::create_symlink("b", d / "a");
          fs::create_symlink("a", d / "b");
        },
-       {"a"}, 76, "Error 76  at pgm-ctr: 38 ", std::nullopt},
+       {"a"},
+       76,
+       "Error 76  at pgm-ctr: 38 ",
+       std::nullopt},
       {"a name of 300 characters is used as its first 255",
        [](const TemporaryDirectory& d) { write_file(d / std::string(255, 'p'), "ab\r\n"); },
-       {std::string(300, 'p')}, 0, "", "ba\r\n"},
+       {std::string(300, 'p')},
+       0,
+       "",
+       "ba\r\n"},
       {"a path of 300 characters is used as its first 255",
        [](const TemporaryDirectory& d) {
          fs::create_directories(d / kLongDirectories);
          write_file(d / (kLongDirectories + "/" + std::string(53, 'f')), "ab\r\n");
        },
-       {kLongDirectories + "/" + std::string(98, 'f')}, 0, "", "ba\r\n"},
+       {kLongDirectories + "/" + std::string(98, 'f')},
+       0,
+       "",
+       "ba\r\n"},
       {"a name with bytes above 127",
        [](const TemporaryDirectory& d) { write_file(d / "t\xe9\xff.ltr", "\xe9\xff\r\n"); },
-       {"t\xe9\xff.ltr"}, 0, "", "\xff\xe9\r\n"},
+       {"t\xe9\xff.ltr"},
+       0,
+       "",
+       "\xff\xe9\r\n"},
       {"a name in UTF-8",
        [](const TemporaryDirectory& d) { write_file(d / "\xc3\xa9t\xc3\xa9.ltr", "ab\r\n"); },
-       {"\xc3\xa9t\xc3\xa9.ltr"}, 0, "", "ba\r\n"},
+       {"\xc3\xa9t\xc3\xa9.ltr"},
+       0,
+       "",
+       "ba\r\n"},
   };
 }
 

@@ -23,9 +23,9 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    std::string output_begins;   // standard output
-    std::string report;          // standard error
-    std::string converted;       // uncool.ltr; empty: not made
+    std::string output_begins;  // standard output
+    std::string report;         // standard error
+    std::string converted;      // uncool.ltr; empty: not made
   };
   const Case cases[] = {
       {"help", {"--help"}, 0, "usage: uncool TABLE\n", "", ""},

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -178,18 +178,20 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
 
   const std::string mount_point = directory / "small";
   fs::create_directory(mount_point);
-  // One page of room: 1,024 pairs of the 2,000.
-  PrivateTmpfs file_system(mount_point, "size=4k,nr_inodes=16,mode=0755");
+  // One page of room, a whole number of pairs; the table has a thousand pairs more.
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t table_pairs = page / 4 + 1000;
+  PrivateTmpfs file_system(mount_point, "size=" + std::to_string(page) + ",nr_inodes=16,mode=0755");
   if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
   SCOPED_TRACE("a small tmpfs");
-  write_file(table, pairs(2000));
+  write_file(table, pairs(table_pairs));
   const ProcessRun run = run_uncool(mount_point, {table});
   EXPECT_EQ(run.status, 61);
   EXPECT_EQ(run.standard_error, report(61, 182));
-  EXPECT_EQ(read_file(table), pairs(2000));
+  EXPECT_EQ(read_file(table), pairs(table_pairs));
   const std::string kept = read_file(mount_point + "/uncool.ltr");
-  EXPECT_EQ(kept.size(), 4096u);
-  EXPECT_EQ(kept, swapped_pairs(2000).substr(0, kept.size()));
+  EXPECT_EQ(kept.size(), page);
+  EXPECT_EQ(kept, swapped_pairs(table_pairs).substr(0, kept.size()));
 }
 
 // Waits, for at most ten seconds, until the program has written that many pairs.
@@ -221,8 +223,7 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
     bool all_pairs;  // the whole table is still read
   };
   const Case cases[] = {
-      {"truncated to nothing", [](const std::string& path) { ::truncate(path.c_str(), 0); },
-       false},
+      {"truncated to nothing", [](const std::string& path) { ::truncate(path.c_str(), 0); }, false},
       {"truncated in the middle of a line",
        [](const std::string& path) { ::truncate(path.c_str(), 1000 * 1026 + 3); }, false},
       {"removed", [](const std::string& path) { ::unlink(path.c_str()); }, true},

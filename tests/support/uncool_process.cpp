@@ -39,9 +39,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& words) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start,
-                                 int out, int err,
-                                 std::vector<char*>& argv, std::vector<char*>& envp) {
+[[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start, int out,
+                                 int err, std::vector<char*>& argv, std::vector<char*>& envp) {
   ::setsid();
   const int null_fd = ::open("/dev/null", O_RDONLY);
   ::dup2(null_fd, STDIN_FILENO);

@@ -110,9 +110,13 @@ TEST_F(HostDosProcessTest, StringOutputStopsAtTheDollarAndItsLineIsEndedAtTheEnd
     std::string shown;
   };
   const Case cases[] = {
-      {"message, older terminate", {"Requires DOS #2.XX/3.XX$ and not this"}, false,
+      {"message, older terminate",
+       {"Requires DOS #2.XX/3.XX$ and not this"},
+       false,
        "Requires DOS #2.XX/3.XX\n"},
-      {"message, terminate with a code", {"Missing numeric co-processor$"}, true,
+      {"message, terminate with a code",
+       {"Missing numeric co-processor$"},
+       true,
        "Missing numeric co-processor\n"},
       {"a line already ended", {"text\n$"}, false, "text\n"},
       {"an empty text opens no line", {"$"}, false, ""},
