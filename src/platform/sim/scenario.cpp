@@ -13,11 +13,14 @@
 #include "platform/sim/byte_string.h"
 #include "platform/sim/dos_device.h"
 #include "platform/sim/dos_path.h"
+#include "platform/sim/machine_halt.h"
 
 namespace uncool::sim {
 namespace {
 
 using nlohmann::json;
+
+constexpr int kLatestWait = static_cast<int>(WaitLimit::kPollsBeforeHalt);
 
 constexpr std::array<std::pair<std::string_view, DisplayAdapter>, 8> kAdapters{{
     {"mda", DisplayAdapter::kMda},
@@ -161,6 +164,12 @@ class Field {
       fail(expected);
     }
     if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end()) fail(expected);
+    // Waiting for an event still to come is no hang, so a later one would keep the machine
+    // waiting for as long as it lies ahead; the limit keeps every run short.
+    if (point.kind == EventPoint::Kind::kWait && point.n > kLatestWait) {
+      fail("expected \"wait:N\" with N at most " + std::to_string(kLatestWait) +
+           ", the machine's waits-for-ever limit");
+    }
     return point;
   }
 

@@ -162,6 +162,9 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
       {"key at", R"({"keys": [{"at": "read:0", "scan": 1}]})",
        "scenario: field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\", \"wait:N\" (N "
        "from 1)"},
+      {"key at a wait past the limit", R"({"keys": [{"at": "wait:1000001", "scan": 1}]})",
+       "scenario: field 'keys[0].at': expected \"wait:N\" with N at most 1000000, the "
+       "machine's waits-for-ever limit"},
       {"key without scan", R"({"keys": [{"at": "pass"}]})",
        "scenario: field 'keys[0]': needs 'scan'"},
       {"nmi at startup", R"({"nmi": [{"at": "startup", "kind": "overflow"}]})",
@@ -175,6 +178,9 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
        "scenario: field 'com1.cts': expected true or false"},
       {"com2 arrive at read", R"({"com2": {"arrive": [{"at": "read:1", "bytes": "x"}]}})",
        "scenario: field 'com2.arrive[0].at': expected \"wait:N\" (N from 1)"},
+      {"arrival past the limit", R"({"com1": {"arrive": [{"at": "wait:2000000000", "bytes": "x"}]}})",
+       "scenario: field 'com1.arrive[0].at': expected \"wait:N\" with N at most 1000000, the "
+       "machine's waits-for-ever limit"},
       {"timer divisor", R"({"timer": {"divisor": 0}})",
        "scenario: field 'timer.divisor': expected a whole number from 1 to 65536"},
   };
