@@ -158,10 +158,13 @@ TEST(ReadSerialPort, DoesNotSkipTheLineFeedAfterACarriageReturn) {
 
 TEST(ReadSerialPort, WaitsThroughClockTicksForBytesThatArriveLater) {
   sim::Scenario scenario = com1_receiving("a");
-  scenario.com1->arrive = {{{sim::EventPoint::Kind::kWait, 5}, "b\r"}};
+  // Listed out of the order of their ticks; the two of tick 5 in the order given.
+  scenario.com1->arrive = {{{sim::EventPoint::Kind::kWait, 5}, "d"},
+                           {{sim::EventPoint::Kind::kWait, 3}, "b"},
+                           {{sim::EventPoint::Kind::kWait, 5}, "e\r"}};
   FilesOnSim on(scenario);
   on.open(1, "COM1:", "I");
-  EXPECT_EQ(line_of(on, 1), "ab");
+  EXPECT_EQ(line_of(on, 1), "abde");
   EXPECT_EQ(on.sim().hardware().ticks(), 5u);
 }
 

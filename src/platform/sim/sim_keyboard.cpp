@@ -20,6 +20,10 @@ SimKeyboard::SimKeyboard(const std::vector<KeyPress>& wait_keys,
   for (const auto& key : wait_keys) {
     if (key.at.kind == EventPoint::Kind::kWait) wait_keys_.push_back(key);
   }
+  // In the order of their waits, so that a wait looks at its own keys alone, however many the
+  // scenario schedules; keys of one wait keep the scenario's order.
+  std::stable_sort(wait_keys_.begin(), wait_keys_.end(),
+                   [](const KeyPress& a, const KeyPress& b) { return a.at.n < b.at.n; });
 }
 
 void SimKeyboard::press(const KeyPress& key) {
@@ -79,13 +83,13 @@ void SimKeyboard::bios_take_key() {
 }
 
 bool SimKeyboard::more_keys_scheduled() const {
-  return std::any_of(wait_keys_.begin(), wait_keys_.end(),
-                     [&](const KeyPress& key) { return key.at.n > waits_; });
+  return !wait_keys_.empty() && wait_keys_.back().at.n > waits_;
 }
 
 void SimKeyboard::wait() {
   ++waits_;
-  for (const auto& key : wait_keys_) {
+  while (next_wait_key_ < wait_keys_.size() && wait_keys_[next_wait_key_].at.n <= waits_) {
+    const KeyPress& key = wait_keys_[next_wait_key_++];
     if (key.at.n == waits_) press(key);
   }
   // A wait with a key still to come for a later wait is not for ever.

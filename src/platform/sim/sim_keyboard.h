@@ -72,7 +72,8 @@ class SimKeyboard final : public platform::BiosKeyboard {
   void wait();
   bool more_keys_scheduled() const;
 
-  std::vector<KeyPress> wait_keys_;
+  std::vector<KeyPress> wait_keys_;  // by wait
+  size_t next_wait_key_ = 0;         // the first not yet pressed
   platform::InterruptVectors& vectors_;
   std::function<bool()> interrupts_enabled_;
   BiosHandler bios_handler_{*this};

@@ -44,7 +44,12 @@ SimUart::SimUart(const SerialSetup& setup, uint8_t vector, platform::InterruptVe
       vectors_(vectors),
       interrupts_enabled_(std::move(interrupts_enabled)),
       wait_for_tick_(std::move(wait_for_tick)),
-      wait_limit_(waits) {}
+      wait_limit_(waits) {
+  // In the order of their ticks, so that a tick looks at its own arrivals alone, however many the
+  // scenario schedules; arrivals of one tick keep the scenario's order.
+  std::stable_sort(setup_.arrive.begin(), setup_.arrive.end(),
+                   [](const SerialArrival& a, const SerialArrival& b) { return a.at.n < b.at.n; });
+}
 
 void SimUart::release() { end_of_open(); }
 
@@ -119,8 +124,7 @@ void SimUart::deliver_held() {
 }
 
 bool SimUart::more_bytes_scheduled() const {
-  return std::any_of(setup_.arrive.begin(), setup_.arrive.end(),
-                     [&](const SerialArrival& arrival) { return arrival.at.n > last_tick_; });
+  return !setup_.arrive.empty() && setup_.arrive.back().at.n > last_tick_;
 }
 
 bool SimUart::poll_received(uint8_t& byte) {
@@ -139,7 +143,8 @@ bool SimUart::poll_received(uint8_t& byte) {
 void SimUart::on_wait(int n) {
   last_tick_ = n;
   if (polling_) ++open_ticks_;
-  for (const auto& arrival : setup_.arrive) {
+  while (next_arrival_ < setup_.arrive.size() && setup_.arrive[next_arrival_].at.n <= n) {
+    const SerialArrival& arrival = setup_.arrive[next_arrival_++];
     if (arrival.at.n == n) arrive(arrival.bytes);
   }
 }

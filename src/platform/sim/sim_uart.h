@@ -88,6 +88,7 @@ class SimUart final : public platform::SerialPortHardware {
   bool polling_ = false;
   int open_ticks_ = 0;
   int last_tick_ = 0;
+  size_t next_arrival_ = 0;  // of setup_.arrive, sorted by tick: the first not yet come
 };
 
 }  // namespace uncool::sim

@@ -176,13 +176,20 @@ TEST(SimHardware, CtrlBreakSwallowedOrHandedOn) {
 
 TEST(SimHardware, KeysAtWaitsArePressedAtTheReadersNthWait) {
   Scenario scenario;
-  scenario.keys = {{{EventPoint::Kind::kWait, 3}, 0x1C, false, false, false, '\r'}};
+  // Listed out of the order of their waits; the two of wait 5 in the order given.
+  scenario.keys = {{{EventPoint::Kind::kWait, 5}, 0x30, false, false, false, 'b'},
+                   {{EventPoint::Kind::kWait, 3}, 0x1C, false, false, false, '\r'},
+                   {{EventPoint::Kind::kWait, 5}, 0x2E, false, false, false, 'c'}};
   SimMachine sim(scenario);
   auto& keyboard = sim.machine().keyboard;
   EXPECT_FALSE(keyboard.key_waiting());
   EXPECT_FALSE(keyboard.key_waiting());
   EXPECT_EQ(keyboard.read_key().character, '\r') << "the third wait brings it";
   EXPECT_EQ(sim.keyboard().waits(), 3);
+  EXPECT_FALSE(keyboard.key_waiting());
+  EXPECT_EQ(keyboard.read_key().character, 'b') << "the fifth wait brings two";
+  EXPECT_EQ(keyboard.read_key().character, 'c');
+  EXPECT_EQ(sim.keyboard().waits(), 5);
 }
 
 TEST(SimHardware, FaultsAtReadLinesGoThroughTheirVectors) {
