@@ -45,7 +45,7 @@ void write_bytes(FileContext& files, FileEntry& entry, std::span<const uint8_t> 
 
 }  // namespace
 
-void write_text(FileContext& files, int16_t file_number, StringOperand text) {
+void write_text(FileContext& files, int16_t file_number, const StringOperand& text) {
   FileEntry& entry = find_output_entry(files, file_number);
   std::span<const uint8_t> bytes = files.strings.bytes(text.value());
   write_bytes(files, entry, bytes);

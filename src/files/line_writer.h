@@ -11,7 +11,7 @@ namespace uncool {
 void write_line(FileContext& files, int16_t file_number, StringOperand text);
 // The two halves of `write_line`, each looking the file up again, so that a caller can tell a
 // failure in the text from one in the line end.
-void write_text(FileContext& files, int16_t file_number, StringOperand text);
+void write_text(FileContext& files, int16_t file_number, const StringOperand& text);
 void write_line_end(FileContext& files, int16_t file_number);
 
 }  // namespace uncool

@@ -23,8 +23,7 @@ uint16_t to_u16(int32_t value) {
 
 }  // namespace
 
-static_assert(sizeof(uint16_t) * 4 == StringSpace::kBlockOverhead,
-              "a block header is the 8 bytes of bookkeeping of every block");
+static_assert(StringSpace::kBlockOverhead == 8, "a block header is four 16-bit fields");
 
 StringSpace::StringSpace(int32_t capacity_bytes)
     : arena_(static_cast<size_t>(capacity_bytes)), capacity_(capacity_bytes) {
@@ -32,32 +31,19 @@ StringSpace::StringSpace(int32_t capacity_bytes)
          "string space capacity between the bookkeeping and 65,536 bytes");
 }
 
-StringSpace::BlockHeader StringSpace::header_at(int32_t header) const {
+uint16_t StringSpace::field(int32_t header, Field which) const {
   assert(header >= kBookkeepingBytes && header + kBlockOverhead <= top_ &&
          "block header inside the used part of the space");
-  BlockHeader value;
-  std::memcpy(&value, arena_.data() + header, sizeof value);
+  uint16_t value;
+  std::memcpy(&value, arena_.data() + header + which, sizeof value);
   return value;
 }
 
-void StringSpace::store_header(int32_t header, const BlockHeader& value) {
+void StringSpace::set_field(int32_t header, Field which, int32_t value) {
   assert(header >= kBookkeepingBytes && header + kBlockOverhead <= capacity_ &&
          "block header inside the space");
-  std::memcpy(arena_.data() + header, &value, sizeof value);
-}
-
-int32_t StringSpace::block_size(int32_t header) const {
-  return header_at(header).size_and_state & ~kFreeBit;
-}
-
-bool StringSpace::is_free(int32_t header) const {
-  return (header_at(header).size_and_state & kFreeBit) != 0;
-}
-
-void StringSpace::set_below(int32_t header, int32_t below) {
-  BlockHeader value = header_at(header);
-  value.below = to_u16(below);
-  store_header(header, value);
+  const uint16_t stored = to_u16(value);
+  std::memcpy(arena_.data() + header + which, &stored, sizeof stored);
 }
 
 void StringSpace::link_above(int32_t header, int32_t size) {
@@ -65,7 +51,7 @@ void StringSpace::link_above(int32_t header, int32_t size) {
   if (above == top_) {
     highest_ = header;
   } else {
-    set_below(above, header);
+    set_field(above, kBelow, header);
   }
 }
 
@@ -90,9 +76,9 @@ void StringSpace::reset() {
 StringValue StringSpace::reserve_block(int16_t size) {
   assert(size >= 0 && "block sizes are 0 to 32,767");
   if (size == 0) return {};
-  for (int32_t header = first_released_; header != 0;
-       header = header_at(header).next_released) {
-    if (block_size(header) >= size) return take_released(header, size);
+  for (int32_t header = first_released_; header != 0; header = field(header, kNextReleased)) {
+    const int32_t free_size = block_size(header);
+    if (free_size >= size) return take_released(header, free_size, size);
   }
   return place_on_top(size);
 }
@@ -101,27 +87,26 @@ StringValue StringSpace::place_on_top(int16_t size) {
   if (size == 0) return {};
   if (capacity_ - top_ < size + kBlockOverhead) raise_run_time_error(error::kNoStringSpace);
   const int32_t header = top_;
-  store_header(header, BlockHeader{to_u16(size), to_u16(highest_), 0, 0});
-  highest_ = header;
   top_ = header + kBlockOverhead + size;
+  set_field(header, kSizeAndState, size);
+  set_field(header, kBelow, highest_);
+  highest_ = header;
   return StringValue{to_u16(header + kBlockOverhead), size};
 }
 
-StringValue StringSpace::take_released(int32_t header, int16_t size) {
-  BlockHeader free_block = header_at(header);
-  const int32_t free_size = free_block.size_and_state & ~kFreeBit;
+StringValue StringSpace::take_released(int32_t header, int32_t free_size, int16_t size) {
   const int32_t surplus = free_size - size;
   if (surplus < kMinimumSplitSurplus) {
     unlink_released(header);
-    store_header(header, BlockHeader{to_u16(free_size), header_at(header).below, 0, 0});
+    set_field(header, kSizeAndState, free_size);
     return StringValue{to_u16(header + kBlockOverhead), size};
   }
   // The new block is the upper end; the rest keeps its header and its place in the list.
   const int32_t rest_size = surplus - kBlockOverhead;
-  free_block.size_and_state = static_cast<uint16_t>(to_u16(rest_size) | kFreeBit);
-  store_header(header, free_block);
+  set_field(header, kSizeAndState, rest_size | kFreeBit);
   const int32_t taken = header + kBlockOverhead + rest_size;
-  store_header(taken, BlockHeader{to_u16(size), to_u16(header), 0, 0});
+  set_field(taken, kSizeAndState, size);
+  set_field(taken, kBelow, header);
   link_above(taken, size);
   return StringValue{to_u16(taken + kBlockOverhead), size};
 }
@@ -131,17 +116,16 @@ void StringSpace::release_block(StringValue block) {
   const int32_t header = block.address - kBlockOverhead;
   assert(header >= permanent_top_ && "permanent values are never released");
   assert(!is_free(header) && "a block is released once");
-  const BlockHeader released = header_at(header);
-  const int32_t size = released.size_and_state;
+  const int32_t size = field(header, kSizeAndState);
+  const int32_t below = field(header, kBelow);
 
   // The highest block goes back to the free room above, taking one free block below with it.
   if (header + kBlockOverhead + size == top_) {
     top_ = header;
-    highest_ = released.below;
-    if (highest_ != 0 && is_free(highest_)) {
-      const int32_t below = highest_;
+    highest_ = below;
+    if (below != 0 && is_free(below)) {
       unlink_released(below);
-      highest_ = header_at(below).below;
+      highest_ = field(below, kBelow);
       top_ = below;
     }
     return;
@@ -152,104 +136,79 @@ void StringSpace::release_block(StringValue block) {
   int32_t merged = header;
   int32_t merged_size = size;
   bool listed = false;
-  const int32_t below = released.below;
-  if (below != 0 && is_free(below) &&
-      block_size(below) + kBlockOverhead + size < kMergeLimit) {
-    merged = below;
-    merged_size = block_size(below) + kBlockOverhead + size;
-    listed = true;
-  }
-  const int32_t above = header + kBlockOverhead + size;
-  if (is_free(above) && merged_size + kBlockOverhead + block_size(above) < kMergeLimit) {
-    if (listed) {
-      unlink_released(above);
-    } else {
-      store_header(merged, BlockHeader{kFreeBit, released.below, 0, 0});
-      replace_released(above, merged);
+  if (below != 0 && is_free(below)) {
+    const int32_t below_size = block_size(below);
+    if (below_size + kBlockOverhead + size < kMergeLimit) {
+      merged = below;
+      merged_size = below_size + kBlockOverhead + size;
       listed = true;
     }
-    merged_size += kBlockOverhead + block_size(above);
   }
-  if (!listed) {
-    store_header(merged, BlockHeader{kFreeBit, released.below, 0, 0});
-    append_released(merged);
+  const int32_t above = header + kBlockOverhead + size;
+  const uint16_t above_state = field(above, kSizeAndState);
+  if ((above_state & kFreeBit) != 0) {
+    const int32_t above_size = above_state & ~kFreeBit;
+    if (merged_size + kBlockOverhead + above_size < kMergeLimit) {
+      if (listed) {
+        unlink_released(above);
+      } else {
+        replace_released(above, merged);
+        listed = true;
+      }
+      merged_size += kBlockOverhead + above_size;
+    }
   }
-  BlockHeader value = header_at(merged);
-  value.size_and_state = static_cast<uint16_t>(to_u16(merged_size) | kFreeBit);
-  store_header(merged, value);
+  if (!listed) append_released(merged);
+  set_field(merged, kSizeAndState, merged_size | kFreeBit);
   link_above(merged, merged_size);
 }
 
 void StringSpace::append_released(int32_t header) {
-  BlockHeader value = header_at(header);
-  value.next_released = 0;
-  value.previous_released = to_u16(last_released_);
-  store_header(header, value);
+  set_field(header, kNextReleased, 0);
+  set_field(header, kPreviousReleased, last_released_);
   if (last_released_ == 0) {
     first_released_ = header;
   } else {
-    BlockHeader last = header_at(last_released_);
-    last.next_released = to_u16(header);
-    store_header(last_released_, last);
+    set_field(last_released_, kNextReleased, header);
   }
   last_released_ = header;
 }
 
 void StringSpace::unlink_released(int32_t header) {
-  const BlockHeader value = header_at(header);
-  if (value.previous_released == 0) {
-    first_released_ = value.next_released;
+  const int32_t next = field(header, kNextReleased);
+  const int32_t previous = field(header, kPreviousReleased);
+  if (previous == 0) {
+    first_released_ = next;
   } else {
-    BlockHeader previous = header_at(value.previous_released);
-    previous.next_released = value.next_released;
-    store_header(value.previous_released, previous);
+    set_field(previous, kNextReleased, next);
   }
-  if (value.next_released == 0) {
-    last_released_ = value.previous_released;
+  if (next == 0) {
+    last_released_ = previous;
   } else {
-    BlockHeader next = header_at(value.next_released);
-    next.previous_released = value.previous_released;
-    store_header(value.next_released, next);
+    set_field(next, kPreviousReleased, previous);
   }
 }
 
 void StringSpace::replace_released(int32_t header, int32_t replacement) {
-  const BlockHeader old_value = header_at(header);
-  BlockHeader value = header_at(replacement);
-  value.next_released = old_value.next_released;
-  value.previous_released = old_value.previous_released;
-  store_header(replacement, value);
-  if (old_value.previous_released == 0) {
+  const int32_t next = field(header, kNextReleased);
+  const int32_t previous = field(header, kPreviousReleased);
+  set_field(replacement, kNextReleased, next);
+  set_field(replacement, kPreviousReleased, previous);
+  if (previous == 0) {
     first_released_ = replacement;
   } else {
-    BlockHeader previous = header_at(old_value.previous_released);
-    previous.next_released = to_u16(replacement);
-    store_header(old_value.previous_released, previous);
+    set_field(previous, kNextReleased, replacement);
   }
-  if (old_value.next_released == 0) {
+  if (next == 0) {
     last_released_ = replacement;
   } else {
-    BlockHeader next = header_at(old_value.next_released);
-    next.previous_released = to_u16(replacement);
-    store_header(old_value.next_released, next);
+    set_field(next, kPreviousReleased, replacement);
   }
-}
-
-std::span<uint8_t> StringSpace::bytes(StringValue value) {
-  assert(value.address + value.length <= capacity_ && "value inside the space");
-  return std::span<uint8_t>(arena_).subspan(value.address, static_cast<size_t>(value.length));
-}
-
-std::span<const uint8_t> StringSpace::bytes(StringValue value) const {
-  assert(value.address + value.length <= capacity_ && "value inside the space");
-  return std::span<const uint8_t>(arena_).subspan(value.address,
-                                                  static_cast<size_t>(value.length));
 }
 
 int32_t StringSpace::bytes_in_use() const {
   int32_t in_use = top_;
-  for (int32_t header = first_released_; header != 0;
-       header = header_at(header).next_released) {
+  for (int32_t header = first_released_; header != 0; header = field(header, kNextReleased)) {
     in_use -= block_size(header) + kBlockOverhead;
   }
   return in_use;
@@ -262,8 +221,7 @@ int32_t StringSpace::room_of(StringValue value) const {
 
 std::vector<int32_t> StringSpace::released_block_sizes() const {
   std::vector<int32_t> sizes;
-  for (int32_t header = first_released_; header != 0;
-       header = header_at(header).next_released) {
+  for (int32_t header = first_released_; header != 0; header = field(header, kNextReleased)) {
     sizes.push_back(block_size(header));
   }
   return sizes;

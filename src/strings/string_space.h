@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,8 +36,14 @@ class StringSpace {
   // Gives a block back; the empty string releases nothing.
   void release_block(StringValue block);
 
-  std::span<uint8_t> bytes(StringValue value);
-  std::span<const uint8_t> bytes(StringValue value) const;
+  std::span<uint8_t> bytes(StringValue value) {
+    assert(value.address + value.length <= capacity_ && "value inside the space");
+    return {arena_.data() + value.address, static_cast<size_t>(value.length)};
+  }
+  std::span<const uint8_t> bytes(StringValue value) const {
+    assert(value.address + value.length <= capacity_ && "value inside the space");
+    return {arena_.data() + value.address, static_cast<size_t>(value.length)};
+  }
 
   int32_t capacity() const { return capacity_; }
   // Bytes taken: bookkeeping, blocks in use and their overhead (released blocks not counted).
@@ -48,29 +55,28 @@ class StringSpace {
   std::vector<int32_t> released_block_sizes() const;
 
  private:
-  // Every block is preceded, in the arena itself, by 8 bytes that say how big it is, whether it is
-  // free, where the block below it starts and, while it is free, its neighbours in the released
-  // list. Positions are the offsets of these headers; 0 means none (no block lies in the first 16
-  // bytes).
-  struct BlockHeader {
-    uint16_t size_and_state;     // data size; kFreeBit set while released
-    uint16_t below;              // header of the block directly below
-    uint16_t next_released;      // later in release order
-    uint16_t previous_released;  // earlier in release order
+  // Every block is preceded, in the arena itself, by 8 bytes: four 16-bit fields that say how
+  // big it is, whether it is free, where the block below it starts and, while it is free, its
+  // neighbours in the released list. Positions are the offsets of these headers; 0 means none (no
+  // block lies in the first 16 bytes). The fields are read and written one at a time.
+  enum Field : int32_t {
+    kSizeAndState = 0,     // data size; kFreeBit set while released
+    kBelow = 2,            // header of the block directly below
+    kNextReleased = 4,     // later in release order
+    kPreviousReleased = 6  // earlier in release order
   };
   static constexpr uint16_t kFreeBit = 0x8000;
 
-  BlockHeader header_at(int32_t header) const;
-  void store_header(int32_t header, const BlockHeader& value);
-  int32_t block_size(int32_t header) const;
-  bool is_free(int32_t header) const;
-  void set_below(int32_t header, int32_t below);
-  // The header of the block that starts right after this one ends; tells the block there (or the
-  // highest-block mark, when this one ends at the free room) who lies below it now.
+  uint16_t field(int32_t header, Field which) const;
+  void set_field(int32_t header, Field which, int32_t value);
+  int32_t block_size(int32_t header) const { return field(header, kSizeAndState) & ~kFreeBit; }
+  bool is_free(int32_t header) const { return (field(header, kSizeAndState) & kFreeBit) != 0; }
+  // Tells the block that starts right after this one ends (or the highest-block mark, when this
+  // one ends at the free room) who lies below it now.
   void link_above(int32_t header, int32_t size);
 
   StringValue place_on_top(int16_t size);
-  StringValue take_released(int32_t header, int16_t size);
+  StringValue take_released(int32_t header, int32_t free_size, int16_t size);
   void append_released(int32_t header);
   void unlink_released(int32_t header);
   // Puts `replacement` into the released list where `header` stood.
