@@ -1,6 +1,8 @@
 #include "files/line_reader.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "errors/run_time_error.h"
@@ -19,6 +21,17 @@ constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kDoubleQuote = 0x22;
 constexpr uint8_t kComma = 0x2C;
+
+// Reads the next block of a disk file into its buffer: bytes_transferred grows by the count
+// read, an end-of-file byte follows a short block, and the position goes back to its start.
+void refill_block(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
+  auto read = call_system_service(files.hardware_errors,
+                                  [&] { return files.dos.read_file(entry.handle, buffer); });
+  if (read.failed()) raise_run_time_error(read.error_number);
+  entry.bytes_transferred += read.value;
+  if (read.value < entry.buffer_size) buffer[read.value] = kEndOfFileByte;
+  entry.position = 0;
+}
 
 FileEntry& find_open_entry(FileContext& files, int16_t file_number) {
   FileEntry* entry = files.table.find_entry(file_number);
@@ -50,20 +63,13 @@ class ByteReader {
   std::optional<uint8_t> peek_disk() {
     // A record length of 0 leaves no buffer to take a byte through.
     if (entry_.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
-    if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) refill();
+    if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) {
+      refill_block(files_, entry_, buffer_);
+    }
     uint8_t byte = buffer_[static_cast<size_t>(entry_.position)];
     // The end-of-file byte is never consumed: the position stays on it.
     if (byte == kEndOfFileByte) return std::nullopt;
     return byte;
-  }
-
-  void refill() {
-    auto read = call_system_service(files_.hardware_errors,
-                                    [&] { return files_.dos.read_file(entry_.handle, buffer_); });
-    if (read.failed()) raise_run_time_error(read.error_number);
-    entry_.bytes_transferred += read.value;
-    if (read.value < entry_.buffer_size) buffer_[read.value] = kEndOfFileByte;
-    entry_.position = 0;
   }
 
   std::optional<uint8_t> take_from_device() {
@@ -88,6 +94,97 @@ class ByteReader {
   std::span<uint8_t> buffer_;  // the entry's block never moves
   std::optional<std::optional<uint8_t>> held_;
 };
+
+enum class LineEnd { kAtData, kAtCarriageReturn, kFull };
+
+// Sixteen bytes looked at at once.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+constexpr size_t kChunkBytes = sizeof(Bytes16);
+
+// Where the first CR or end-of-file byte stands among the sixteen bytes; 16 when none does.
+size_t first_cr_or_end_mark(const uint8_t* bytes) {
+  Bytes16 chunk;
+  std::memcpy(&chunk, bytes, sizeof chunk);
+  const Bytes16 hits = (chunk == kCarriageReturn) | (chunk == kEndOfFileByte);
+  uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  if (halves[0] != 0) return static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+  return kChunkBytes;
+}
+
+// Collects a line of a disk file straight from its buffer, by the rules of taking bytes one by
+// one: the end-of-file byte ends the data and stays; a CR ends the line unless it follows a
+// collected LF; 255 characters end it. Sixteen bytes are looked at at once, so a long line costs
+// little more than its copy; near the end of the block or of the line area, one at a time.
+LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer,
+                          std::array<uint8_t, kLineAreaBytes>& line, size_t& collected) {
+  // A record length of 0 leaves no buffer to take a byte through.
+  if (entry.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
+  const size_t size = entry.buffer_size;
+  constexpr size_t kFull = kLineAreaBytes;
+  for (;;) {
+    if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
+    size_t position = static_cast<size_t>(entry.position);
+    while (position + kChunkBytes <= size && collected + kChunkBytes <= kFull) {
+      const size_t ordinary = first_cr_or_end_mark(buffer.data() + position);
+      // The whole chunk fits the line area; only its ordinary bytes count as collected.
+      std::memcpy(line.data() + collected, buffer.data() + position, kChunkBytes);
+      collected += ordinary;
+      position += ordinary;
+      if (ordinary == kChunkBytes) {
+        if (collected < kFull) continue;
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kFull;
+      }
+      if (buffer[position] == kEndOfFileByte) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kAtData;
+      }
+      ++position;
+      // A CR right after a collected LF is part of the line.
+      if (collected == 0 || line[collected - 1] != kLineFeed) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kAtCarriageReturn;
+      }
+      line[collected++] = kCarriageReturn;
+      if (collected == kFull) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kFull;
+      }
+    }
+    while (position < size) {
+      const uint8_t byte = buffer[position];
+      if (byte == kEndOfFileByte) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kAtData;
+      }
+      ++position;
+      if (byte == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kAtCarriageReturn;
+      }
+      line[collected++] = byte;
+      if (collected == kFull) {
+        entry.position = static_cast<int16_t>(position);
+        return LineEnd::kFull;
+      }
+    }
+    entry.position = static_cast<int16_t>(position);
+  }
+}
+
+// Every LF that follows is consumed; the first other byte stays.
+void skip_line_feeds_on_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
+  for (;;) {
+    if (entry.position >= static_cast<int16_t>(entry.buffer_size)) {
+      refill_block(files, entry, buffer);
+    }
+    if (buffer[static_cast<size_t>(entry.position)] != kLineFeed) return;
+    ++entry.position;
+  }
+}
 
 bool is_blank_or_tab(uint8_t byte) { return byte == kBlank || byte == kTab; }
 
@@ -129,6 +226,21 @@ void look_past_full_line(ByteReader& reader, uint8_t last) {
   look_past_full_line_end(reader, last);
 }
 
+// Collects a line of a device, byte by byte as the device gives them. A device's data never ends.
+LineEnd collect_from_device(FileContext& files, FileEntry& entry,
+                            std::array<uint8_t, kLineAreaBytes>& line, size_t& collected) {
+  ByteReader reader(files, entry);
+  for (;;) {
+    const uint8_t byte = *reader.peek();
+    reader.take();
+    if (byte == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
+      return LineEnd::kAtCarriageReturn;
+    }
+    line[collected++] = byte;
+    if (collected == kLineAreaBytes) return LineEnd::kFull;
+  }
+}
+
 }  // namespace
 
 int16_t at_end_of_file(FileContext& files, int16_t file_number) {
@@ -160,32 +272,21 @@ Temporary read_line(FileContext& files, int16_t file_number) {
     raise_run_time_error(error::kModeNotAllowed);
   }
 
-  ByteReader reader(files, entry);
   std::array<uint8_t, kLineAreaBytes> line;
   size_t collected = 0;
-  enum class Ended { kAtData, kAtCarriageReturn, kFull } ended;
-  while (true) {
-    auto next = reader.peek();
-    if (!next) {
-      if (collected == 0) raise_run_time_error(error::kEndOfData);
-      ended = Ended::kAtData;
-      break;
-    }
-    reader.take();
-    // A CR right after a collected LF is part of the line.
-    if (*next == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
-      ended = Ended::kAtCarriageReturn;
-      break;
-    }
-    line[collected++] = *next;
-    if (collected == kLineAreaBytes) {
-      ended = Ended::kFull;
-      break;
-    }
+  LineEnd ended;
+  if (entry.device == Device::kDiskFile) {
+    const std::span<uint8_t> buffer = entry_buffer(files.strings, entry);
+    ended = collect_from_disk(files, entry, buffer, line, collected);
+    if (ended == LineEnd::kAtData && collected == 0) raise_run_time_error(error::kEndOfData);
+    if (ended == LineEnd::kAtCarriageReturn) skip_line_feeds_on_disk(files, entry, buffer);
+  } else {
+    ended = collect_from_device(files, entry, line, collected);
   }
-
-  if (ended == Ended::kAtCarriageReturn && reader.is_disk_file()) skip_line_feeds(reader);
-  if (ended == Ended::kFull) look_past_full_line(reader, line[kLineAreaBytes - 1]);
+  if (ended == LineEnd::kFull) {
+    ByteReader reader(files, entry);
+    look_past_full_line(reader, line[kLineAreaBytes - 1]);
+  }
   Temporary result = make_string(files.strings, std::span<const uint8_t>(line.data(), collected));
   files.hardware.reached(platform::ProgramPoint::kReadLineEnded);
   return result;

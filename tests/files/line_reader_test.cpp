@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,117 @@ TEST(ReadLine, ARandomEntryReadsItsFileFromTheFirstByte) {
     });
     EXPECT_EQ(lines, c.lines) << c.name;
     EXPECT_EQ(raised, c.error) << c.name;
+  }
+}
+
+// The rules of taking a disk file's bytes one at a time, written out plainly over the file's
+// bytes: blocks of 128, the end-of-file byte after a short block, the end test, and the looks
+// past a line end. The reader takes its bytes in runs; it must deliver what these rules deliver.
+class ByteRules {
+ public:
+  explicit ByteRules(const std::string& content) : content_(content) { read_block(); }
+
+  Reading read_all() {
+    Reading reading;
+    while (!at_end()) {
+      std::string line;
+      if (!read_line(line)) {
+        reading.error = 62;
+        break;
+      }
+      reading.lines.push_back(line);
+    }
+    return reading;
+  }
+
+ private:
+  static constexpr size_t kBlock = 128;
+
+  void read_block() {
+    block_start_ = position_;
+    block_length_ = std::min(kBlock, content_.size() - position_);
+  }
+  char byte_at_position() const {
+    return position_ - block_start_ < block_length_ ? content_[position_] : '\x1A';
+  }
+  std::optional<char> peek() {
+    if (position_ - block_start_ >= kBlock) read_block();
+    const char byte = byte_at_position();
+    return byte == '\x1A' ? std::nullopt : std::optional<char>(byte);
+  }
+  bool at_end() const {
+    if (position_ - block_start_ < kBlock) return byte_at_position() == '\x1A';
+    return block_start_ + block_length_ >= content_.size();
+  }
+  void skip_line_feeds() {
+    while (peek() == '\n') ++position_;
+  }
+  void look_past_end(char last) {
+    if (last == '\r') {
+      skip_line_feeds();
+    } else if (last == '\n') {
+      const std::optional<char> next = peek();
+      if (next == '\r' || next == '\n') {
+        ++position_;
+        skip_line_feeds();
+      }
+    }
+  }
+  bool read_line(std::string& line) {
+    for (;;) {
+      const std::optional<char> byte = peek();
+      if (!byte) return !line.empty();
+      ++position_;
+      if (*byte == '\r' && (line.empty() || line.back() != '\n')) {
+        skip_line_feeds();
+        return true;
+      }
+      line += *byte;
+      if (line.size() == 255) break;
+    }
+    const char last = line.back();
+    if (last == ' ' || last == '\t' || last == '"') {
+      for (std::optional<char> next = peek(); next == ' ' || next == '\t'; next = peek()) {
+        ++position_;
+      }
+      const std::optional<char> next = peek();
+      if (next == ',') {
+        ++position_;
+      } else if (next == '\r' || next == '\n') {
+        ++position_;
+        look_past_end(*next);
+      }
+    } else {
+      look_past_end(last);
+    }
+    return true;
+  }
+
+  const std::string& content_;
+  size_t position_ = 0;
+  size_t block_start_ = 0;
+  size_t block_length_ = 0;
+};
+
+// Tables made to put line ends, LF-CR pairs, end-of-file bytes and full lines at every place of a
+// block and of the reader's runs of bytes.
+TEST(ReadLine, DeliversWhatTheByteByByteRulesDeliver) {
+  std::mt19937 random(1986);
+  const std::string alphabet = "aaaaaaaaaaaaaaab \t\",\r\r\n\n";
+  for (int table = 0; table < 400; ++table) {
+    std::string content;
+    const size_t size = random() % 1200;
+    while (content.size() < size) {
+      // Runs of ordinary bytes of every length around the line area's, and a few marks.
+      const size_t run = random() % 4 == 0 ? 230 + random() % 40 : random() % 20;
+      content.append(run, 'x');
+      content += alphabet[random() % alphabet.size()];
+    }
+    if (random() % 8 == 0) content.insert(random() % (content.size() + 1), 1, '\x1A');
+    const Reading expected = ByteRules(content).read_all();
+    const Reading got = read_all(content);
+    ASSERT_EQ(got.error, expected.error) << "table " << table;
+    ASSERT_EQ(got.lines, expected.lines) << "table " << table;
   }
 }
 
