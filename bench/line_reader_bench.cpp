@@ -14,6 +14,7 @@
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
 #include "files/line_reader.h"
+#include "platform/host/host_machine_hardware.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_machine.h"
 #include "strings/string_operations.h"
@@ -70,13 +71,15 @@ std::string table_of(const std::string& line, size_t bytes) {
 
 // Reads the whole table line by line, the end test before every read, as the pass does.
 void read_table(benchmark::State& state, const std::string& table) {
+  // The host's machine, which has nothing to do at the reader's program points; a simulated
+  // keyboard, which the disk file never asks.
+  uncool::host::HostMachineHardware hardware;
   uncool::sim::SimMachine machine{uncool::sim::Scenario{}};
   MemoryDosFiles dos(table);
   uncool::StringSpace strings;
   uncool::FileTable file_table;
   uncool::HardwareErrorHook hook;
-  uncool::FileContext files{file_table,   strings, dos, hook, machine.machine().hardware,
-                            machine.machine().keyboard};
+  uncool::FileContext files{file_table, strings, dos, hook, hardware, machine.machine().keyboard};
   const std::array<uint8_t, 1> name = {'T'};
   const std::array<uint8_t, 1> mode = {'I'};
   int64_t lines = 0;

@@ -9,8 +9,10 @@ struct Nothing {};
 
 // The answer of a DOS service: carry clear with a value, or carry set with the DOS error code.
 // Platform calls answer with this and never throw; the system turns a failure into its own error.
+// Aligned to 8 so that the compiler builds the answer of a 16-bit service in a register, not in
+// memory byte by byte (each of the two writes of a pair answers one).
 template <class T>
-struct DosResult {
+struct alignas(8) DosResult {
   T value{};
   uint16_t error_code = 0;  // the DOS error code when failed; 0 is a code of its own
   bool failed = false;

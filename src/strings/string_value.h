@@ -62,7 +62,8 @@ class Temporary {
 
 // An operand of a string operation: a variable or a constant, read where it lies, or a temporary,
 // whose room the operation releases once it has made its result.
-class StringOperand {
+// Aligned to 8 so that it is made and passed in a register, not in memory byte by byte.
+class alignas(8) StringOperand {
  public:
   StringOperand(const StringVariable& variable) : value_(variable.value()) {}  // NOLINT
   StringOperand(StringConstant constant) : value_(constant.value()) {}        // NOLINT

@@ -110,7 +110,7 @@ TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
   return outcome;
 }
 
-TransferOutcome BufferedHostFile::write(std::span<const uint8_t> bytes) {
+TransferOutcome BufferedHostFile::write_otherwise(std::span<const uint8_t> bytes) {
   TransferOutcome outcome;
   if (bytes.empty()) return outcome;
   if (const int error = drop_read_ahead()) {
@@ -219,6 +219,7 @@ bool BufferedHostFile::reserve(off_t begin, off_t end) {
       if (from == begin) reserved_begin_ = begin;
       reserved_end_ = target;
       reserved_highest_ = std::max(reserved_highest_, target);
+      reserve_ahead_ = std::min(reserve_ahead_ * 2, kReserveAheadBytes);
       return true;
     }
     // Short of room: ask for less ahead, down to the bytes of this write alone.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/copy_bytes.h"
 #include "platform/host/fd_transfer.h"
 #include "platform/host/unique_fd.h"
 
@@ -28,8 +29,10 @@ class BufferedHostFile {
  public:
   // The host's piece: the read-ahead and the most gathered before the bytes go out.
   static constexpr size_t kBufferBytes = 128 * 1024;
-  // Room reserved ahead of the gathered bytes, at most.
-  static constexpr off_t kReserveAheadBytes = 1 << 20;
+  // Room reserved ahead of the gathered bytes: a little at first, so that a short file costs
+  // little to reserve and to give back, then twice as much each time up to the most.
+  static constexpr off_t kFirstReserveAheadBytes = 64 * 1024;
+  static constexpr off_t kReserveAheadBytes = 4 << 20;
 
   BufferedHostFile() = default;
   // Takes the descriptor; `regular` says whether it is a regular file, positioned at its start.
@@ -46,7 +49,21 @@ class BufferedHostFile {
   // Up to buffer.size() bytes from the position, all of them unless the file ends first.
   TransferOutcome read(std::span<uint8_t> buffer);
   // The bytes at the position; fewer accepted, with the errno, when they do not all fit.
-  TransferOutcome write(std::span<const uint8_t> bytes);
+  TransferOutcome write(std::span<const uint8_t> bytes) {
+    if (!can_gather(bytes.size())) return write_otherwise(bytes);
+    gather(bytes);
+    return TransferOutcome{bytes.size(), 0};
+  }
+  // The common case of a write, in a few instructions: more bytes behind those gathered, in
+  // room already reserved. `gather` takes them; only when `can_gather` says so.
+  bool can_gather(size_t count) const {
+    return window_ == Window::kGathered && count <= kBufferBytes - window_end_ &&
+           host_position_ + static_cast<off_t>(window_end_ + count) <= reserved_end_;
+  }
+  void gather(std::span<const uint8_t> bytes) {
+    platform::copy_bytes(buffer_.get() + window_end_, bytes.data(), bytes.size());
+    window_end_ += bytes.size();
+  }
   // lseek's contract: the new position, or -1 with errno set.
   off_t seek(off_t offset, int whence);
   // Cuts the file at the position (ftruncate); gives 0 or the errno.
@@ -61,6 +78,7 @@ class BufferedHostFile {
   enum class Window : uint8_t { kNone, kReadAhead, kGathered };
 
   uint8_t* buffer();
+  TransferOutcome write_otherwise(std::span<const uint8_t> bytes);
   // Gives the read-ahead up, moving the host's position back to the caller's; 0 or the errno.
   int drop_read_ahead();
   // Makes room for the bytes from `begin` to `end` (offsets) sure; false when it cannot be had.
@@ -81,7 +99,7 @@ class BufferedHostFile {
   off_t reserved_begin_ = 0;  // room from here...
   off_t reserved_end_ = 0;    // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
-  off_t reserve_ahead_ = kReserveAheadBytes;
+  off_t reserve_ahead_ = kFirstReserveAheadBytes;
   off_t size_limit_ = 0;     // the process's file size limit; 0 for none
   int deferred_read_error_ = 0;  // met while reading ahead, given when its place is reached
 };

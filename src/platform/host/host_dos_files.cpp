@@ -164,6 +164,19 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
 }
 
 DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const uint8_t> bytes) {
+  // The common case apart, so that it costs a few instructions: more bytes for the file of the
+  // last call, gathered in its buffer.
+  if (last_file_ != nullptr && handle == last_handle_ && !bytes.empty() &&
+      bytes.size() <= kLargestTransfer &&
+      last_file_->file.can_gather(bytes.size())) {
+    last_file_->file.gather(bytes);
+    return DosResult<uint16_t>::success(static_cast<uint16_t>(bytes.size()));
+  }
+  return write_file_otherwise(handle, bytes);
+}
+
+DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
+                                                       std::span<const uint8_t> bytes) {
   OpenFile* file = find(handle);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   if (bytes.empty()) {
@@ -196,6 +209,7 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   const int unsent = node->second.file.flush();
   const int unclosed = node->second.file.close();
   files_.erase(node);
+  last_file_ = nullptr;
   if (unsent != 0) {
     return fail<Nothing>(map_host_error_at_closing(unsent, Transfer::kWriting), Transfer::kWriting);
   }
@@ -204,7 +218,12 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
 }
 
 HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle) {
+  if (last_file_ != nullptr && handle == last_handle_) return last_file_;
   auto node = files_.find(handle);
+  if (node != files_.end()) {
+    last_handle_ = handle;
+    last_file_ = &node->second;
+  }
   return node == files_.end() ? nullptr : &node->second;
 }
 

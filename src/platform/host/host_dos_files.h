@@ -52,6 +52,9 @@ class HostDosFiles final : public platform::DosFileServices {
   };
 
   OpenFile* find(platform::DosHandle handle);
+  // Kept out of line, so that the common case of write_file stays a few instructions.
+  [[gnu::noinline]] platform::DosResult<uint16_t> write_file_otherwise(
+      platform::DosHandle handle, std::span<const uint8_t> bytes);
   bool is_open(dev_t device, ino_t inode) const;
   platform::DosResult<platform::DosHandle> add(OpenFile file);
 
@@ -64,6 +67,9 @@ class HostDosFiles final : public platform::DosFileServices {
 
   platform::InterruptVectors& vectors_;
   std::map<platform::DosHandle, OpenFile> files_;
+  // The file of the handle asked for last, the one of nearly every call; null after a close.
+  platform::DosHandle last_handle_ = 0;
+  OpenFile* last_file_ = nullptr;
 };
 
 }  // namespace uncool::host
