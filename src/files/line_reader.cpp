@@ -1,5 +1,6 @@
 #include "files/line_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "files/device_table.h"
 #include "files/serial_port.h"
 #include "files/system_service.h"
+#include "platform/copy_bytes.h"
 #include "strings/string_operations.h"
 
 namespace uncool {
@@ -100,6 +102,7 @@ enum class LineEnd { kAtData, kAtCarriageReturn, kFull };
 // Sixteen bytes looked at at once.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 constexpr size_t kChunkBytes = sizeof(Bytes16);
+using LineArea = std::array<uint8_t, kLineAreaBytes>;
 
 // Where the first CR or end-of-file byte stands among the sixteen bytes; 16 when none does.
 size_t first_cr_or_end_mark(const uint8_t* bytes) {
@@ -116,10 +119,10 @@ size_t first_cr_or_end_mark(const uint8_t* bytes) {
 
 // Collects a line of a disk file straight from its buffer, by the rules of taking bytes one by
 // one: the end-of-file byte ends the data and stays; a CR ends the line unless it follows a
-// collected LF; 255 characters end it. Sixteen bytes are looked at at once, so a long line costs
-// little more than its copy; near the end of the block or of the line area, one at a time.
+// collected LF; 255 characters end it. The run of bytes up to the next CR or end mark is found
+// sixteen bytes at a time and then copied whole, so a long line costs little more than its copy.
 LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer,
-                          std::array<uint8_t, kLineAreaBytes>& line, size_t& collected) {
+                          LineArea& line, size_t& collected) {
   // A record length of 0 leaves no buffer to take a byte through.
   if (entry.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
   const size_t size = entry.buffer_size;
@@ -127,17 +130,26 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
   for (;;) {
     if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
     size_t position = static_cast<size_t>(entry.position);
-    while (position + kChunkBytes <= size && collected + kChunkBytes <= kFull) {
-      const size_t ordinary = first_cr_or_end_mark(buffer.data() + position);
-      // The whole chunk fits the line area; only its ordinary bytes count as collected.
-      std::memcpy(line.data() + collected, buffer.data() + position, kChunkBytes);
-      collected += ordinary;
-      position += ordinary;
-      if (ordinary == kChunkBytes) {
-        if (collected < kFull) continue;
+    for (;;) {
+      // Only bytes inside the block and inside the line area's room can be taken; the search may
+      // look past both, into the string space's readable slack at most.
+      const size_t limit = std::min(size - position, kFull - collected);
+      size_t run = 0;
+      for (;;) {
+        const size_t ordinary = first_cr_or_end_mark(buffer.data() + position + run);
+        run += ordinary;
+        if (ordinary < kChunkBytes || run >= limit) break;
+      }
+      run = std::min(run, limit);
+      platform::copy_bytes(line.data() + collected, buffer.data() + position, run);
+      collected += run;
+      position += run;
+      if (collected == kFull) {
         entry.position = static_cast<int16_t>(position);
         return LineEnd::kFull;
       }
+      if (position == size) break;
+      // A CR or the end mark stands at the position.
       if (buffer[position] == kEndOfFileByte) {
         entry.position = static_cast<int16_t>(position);
         return LineEnd::kAtData;
@@ -153,23 +165,7 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
         entry.position = static_cast<int16_t>(position);
         return LineEnd::kFull;
       }
-    }
-    while (position < size) {
-      const uint8_t byte = buffer[position];
-      if (byte == kEndOfFileByte) {
-        entry.position = static_cast<int16_t>(position);
-        return LineEnd::kAtData;
-      }
-      ++position;
-      if (byte == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
-        entry.position = static_cast<int16_t>(position);
-        return LineEnd::kAtCarriageReturn;
-      }
-      line[collected++] = byte;
-      if (collected == kFull) {
-        entry.position = static_cast<int16_t>(position);
-        return LineEnd::kFull;
-      }
+      if (position == size) break;
     }
     entry.position = static_cast<int16_t>(position);
   }
@@ -227,8 +223,8 @@ void look_past_full_line(ByteReader& reader, uint8_t last) {
 }
 
 // Collects a line of a device, byte by byte as the device gives them. A device's data never ends.
-LineEnd collect_from_device(FileContext& files, FileEntry& entry,
-                            std::array<uint8_t, kLineAreaBytes>& line, size_t& collected) {
+LineEnd collect_from_device(FileContext& files, FileEntry& entry, LineArea& line,
+                            size_t& collected) {
   ByteReader reader(files, entry);
   for (;;) {
     const uint8_t byte = *reader.peek();
@@ -272,7 +268,7 @@ Temporary read_line(FileContext& files, int16_t file_number) {
     raise_run_time_error(error::kModeNotAllowed);
   }
 
-  std::array<uint8_t, kLineAreaBytes> line;
+  LineArea line;
   size_t collected = 0;
   LineEnd ended;
   if (entry.device == Device::kDiskFile) {

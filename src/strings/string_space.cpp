@@ -26,7 +26,8 @@ uint16_t to_u16(int32_t value) {
 static_assert(StringSpace::kBlockOverhead == 8, "a block header is four 16-bit fields");
 
 StringSpace::StringSpace(int32_t capacity_bytes)
-    : arena_(static_cast<size_t>(capacity_bytes)), capacity_(capacity_bytes) {
+    : arena_(static_cast<size_t>(capacity_bytes + kReadableSlackBytes)),
+      capacity_(capacity_bytes) {
   assert(capacity_bytes >= kBookkeepingBytes && capacity_bytes <= kMaxCapacity &&
          "string space capacity between the bookkeeping and 65,536 bytes");
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -48,6 +49,15 @@ class BufferedHostFile {
 
   // Up to buffer.size() bytes from the position, all of them unless the file ends first.
   TransferOutcome read(std::span<uint8_t> buffer);
+  // The common case of a read, in a few instructions: bytes already read ahead. `deliver` hands
+  // them over; only when `can_deliver` says so.
+  bool can_deliver(size_t count) const {
+    return window_ == Window::kReadAhead && count <= window_end_ - window_begin_;
+  }
+  void deliver(std::span<uint8_t> target) {
+    std::memcpy(target.data(), buffer_.get() + window_begin_, target.size());
+    window_begin_ += target.size();
+  }
   // The bytes at the position; fewer accepted, with the errno, when they do not all fit.
   TransferOutcome write(std::span<const uint8_t> bytes) {
     if (!can_gather(bytes.size())) return write_otherwise(bytes);

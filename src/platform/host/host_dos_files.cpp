@@ -155,6 +155,17 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
 }
 
 DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
+  // The common case apart, as for writing: a block of the file of the last call, read ahead.
+  if (last_file_ != nullptr && handle == last_handle_ && buffer.size() <= kLargestTransfer &&
+      last_file_->file.can_deliver(buffer.size())) {
+    last_file_->file.deliver(buffer);
+    return DosResult<uint16_t>::success(static_cast<uint16_t>(buffer.size()));
+  }
+  return read_file_otherwise(handle, buffer);
+}
+
+DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle,
+                                                      std::span<uint8_t> buffer) {
   OpenFile* file = find(handle);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   const TransferOutcome got =

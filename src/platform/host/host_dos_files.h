@@ -52,7 +52,10 @@ class HostDosFiles final : public platform::DosFileServices {
   };
 
   OpenFile* find(platform::DosHandle handle);
-  // Kept out of line, so that the common case of write_file stays a few instructions.
+  // Kept out of line, so that the common cases of read_file and write_file stay a few
+  // instructions.
+  [[gnu::noinline]] platform::DosResult<uint16_t> read_file_otherwise(platform::DosHandle handle,
+                                                                      std::span<uint8_t> buffer);
   [[gnu::noinline]] platform::DosResult<uint16_t> write_file_otherwise(
       platform::DosHandle handle, std::span<const uint8_t> bytes);
   bool is_open(dev_t device, ino_t inode) const;
