@@ -32,27 +32,12 @@ StringSpace::StringSpace(int32_t capacity_bytes)
          "string space capacity between the bookkeeping and 65,536 bytes");
 }
 
-uint16_t StringSpace::field(int32_t header, Field which) const {
-  assert(header >= kBookkeepingBytes && header + kBlockOverhead <= top_ &&
-         "block header inside the used part of the space");
-  uint16_t value;
-  std::memcpy(&value, arena_.data() + header + which, sizeof value);
-  return value;
-}
-
-void StringSpace::set_field(int32_t header, Field which, int32_t value) {
-  assert(header >= kBookkeepingBytes && header + kBlockOverhead <= capacity_ &&
-         "block header inside the space");
-  const uint16_t stored = to_u16(value);
-  std::memcpy(arena_.data() + header + which, &stored, sizeof stored);
-}
-
-void StringSpace::link_above(int32_t header, int32_t size) {
+void StringSpace::link_above(uint8_t* base, int32_t header, int32_t size) {
   const int32_t above = header + kBlockOverhead + size;
   if (above == top_) {
     highest_ = header;
   } else {
-    set_field(above, kBelow, header);
+    set_field(base, above, kBelow, header);
   }
 }
 
@@ -77,9 +62,11 @@ void StringSpace::reset() {
 StringValue StringSpace::reserve_block(int16_t size) {
   assert(size >= 0 && "block sizes are 0 to 32,767");
   if (size == 0) return {};
-  for (int32_t header = first_released_; header != 0; header = field(header, kNextReleased)) {
-    const int32_t free_size = block_size(header);
-    if (free_size >= size) return take_released(header, free_size, size);
+  uint8_t* const base = arena_.data();
+  for (int32_t header = first_released_; header != 0;
+       header = field(base, header, kNextReleased)) {
+    const int32_t free_size = block_size(base, header);
+    if (free_size >= size) return take_released(base, header, free_size, size);
   }
   return place_on_top(size);
 }
@@ -88,46 +75,52 @@ StringValue StringSpace::place_on_top(int16_t size) {
   if (size == 0) return {};
   if (capacity_ - top_ < size + kBlockOverhead) raise_run_time_error(error::kNoStringSpace);
   const int32_t header = top_;
+  const int32_t below = highest_;
   top_ = header + kBlockOverhead + size;
-  set_field(header, kSizeAndState, size);
-  set_field(header, kBelow, highest_);
   highest_ = header;
+  uint8_t* const base = arena_.data();
+  set_field(base, header, kSizeAndState, size);
+  set_field(base, header, kBelow, below);
   return StringValue{to_u16(header + kBlockOverhead), size};
 }
 
-StringValue StringSpace::take_released(int32_t header, int32_t free_size, int16_t size) {
+StringValue StringSpace::take_released(uint8_t* base, int32_t header, int32_t free_size,
+                                       int16_t size) {
   const int32_t surplus = free_size - size;
   if (surplus < kMinimumSplitSurplus) {
-    unlink_released(header);
-    set_field(header, kSizeAndState, free_size);
+    unlink_released(base, header);
+    set_field(base, header, kSizeAndState, free_size);
     return StringValue{to_u16(header + kBlockOverhead), size};
   }
   // The new block is the upper end; the rest keeps its header and its place in the list.
   const int32_t rest_size = surplus - kBlockOverhead;
-  set_field(header, kSizeAndState, rest_size | kFreeBit);
+  set_field(base, header, kSizeAndState, rest_size | kFreeBit);
   const int32_t taken = header + kBlockOverhead + rest_size;
-  set_field(taken, kSizeAndState, size);
-  set_field(taken, kBelow, header);
-  link_above(taken, size);
+  set_field(base, taken, kSizeAndState, size);
+  set_field(base, taken, kBelow, header);
+  link_above(base, taken, size);
   return StringValue{to_u16(taken + kBlockOverhead), size};
 }
 
 void StringSpace::release_block(StringValue block) {
   if (block.length == 0) return;
+  uint8_t* const base = arena_.data();
   const int32_t header = block.address - kBlockOverhead;
   assert(header >= permanent_top_ && "permanent values are never released");
-  assert(!is_free(header) && "a block is released once");
-  const int32_t size = field(header, kSizeAndState);
-  const int32_t below = field(header, kBelow);
+  assert(!is_free(base, header) && "a block is released once");
+  const int32_t size = field(base, header, kSizeAndState);
+  const int32_t below = field(base, header, kBelow);
+  const int32_t above = header + kBlockOverhead + size;
 
   // The highest block goes back to the free room above, taking one free block below with it.
-  if (header + kBlockOverhead + size == top_) {
-    top_ = header;
-    highest_ = below;
-    if (below != 0 && is_free(below)) {
-      unlink_released(below);
-      highest_ = field(below, kBelow);
+  if (above == top_) {
+    if (below != 0 && is_free(base, below)) {
+      unlink_released(base, below);
+      highest_ = field(base, below, kBelow);
       top_ = below;
+    } else {
+      highest_ = below;
+      top_ = header;
     }
     return;
   }
@@ -137,73 +130,74 @@ void StringSpace::release_block(StringValue block) {
   int32_t merged = header;
   int32_t merged_size = size;
   bool listed = false;
-  if (below != 0 && is_free(below)) {
-    const int32_t below_size = block_size(below);
-    if (below_size + kBlockOverhead + size < kMergeLimit) {
+  if (below != 0) {
+    const uint16_t below_state = field(base, below, kSizeAndState);
+    const int32_t below_size = below_state & ~kFreeBit;
+    if ((below_state & kFreeBit) != 0 && below_size + kBlockOverhead + size < kMergeLimit) {
       merged = below;
       merged_size = below_size + kBlockOverhead + size;
       listed = true;
     }
   }
-  const int32_t above = header + kBlockOverhead + size;
-  const uint16_t above_state = field(above, kSizeAndState);
+  const uint16_t above_state = field(base, above, kSizeAndState);
   if ((above_state & kFreeBit) != 0) {
     const int32_t above_size = above_state & ~kFreeBit;
     if (merged_size + kBlockOverhead + above_size < kMergeLimit) {
       if (listed) {
-        unlink_released(above);
+        unlink_released(base, above);
       } else {
-        replace_released(above, merged);
+        replace_released(base, above, merged);
         listed = true;
       }
       merged_size += kBlockOverhead + above_size;
     }
   }
-  if (!listed) append_released(merged);
-  set_field(merged, kSizeAndState, merged_size | kFreeBit);
-  link_above(merged, merged_size);
+  if (!listed) append_released(base, merged);
+  set_field(base, merged, kSizeAndState, merged_size | kFreeBit);
+  link_above(base, merged, merged_size);
 }
 
-void StringSpace::append_released(int32_t header) {
-  set_field(header, kNextReleased, 0);
-  set_field(header, kPreviousReleased, last_released_);
-  if (last_released_ == 0) {
+void StringSpace::append_released(uint8_t* base, int32_t header) {
+  const int32_t last = last_released_;
+  set_field(base, header, kNextReleased, 0);
+  set_field(base, header, kPreviousReleased, last);
+  if (last == 0) {
     first_released_ = header;
   } else {
-    set_field(last_released_, kNextReleased, header);
+    set_field(base, last, kNextReleased, header);
   }
   last_released_ = header;
 }
 
-void StringSpace::unlink_released(int32_t header) {
-  const int32_t next = field(header, kNextReleased);
-  const int32_t previous = field(header, kPreviousReleased);
+void StringSpace::unlink_released(uint8_t* base, int32_t header) {
+  const int32_t next = field(base, header, kNextReleased);
+  const int32_t previous = field(base, header, kPreviousReleased);
   if (previous == 0) {
     first_released_ = next;
   } else {
-    set_field(previous, kNextReleased, next);
+    set_field(base, previous, kNextReleased, next);
   }
   if (next == 0) {
     last_released_ = previous;
   } else {
-    set_field(next, kPreviousReleased, previous);
+    set_field(base, next, kPreviousReleased, previous);
   }
 }
 
-void StringSpace::replace_released(int32_t header, int32_t replacement) {
-  const int32_t next = field(header, kNextReleased);
-  const int32_t previous = field(header, kPreviousReleased);
-  set_field(replacement, kNextReleased, next);
-  set_field(replacement, kPreviousReleased, previous);
+void StringSpace::replace_released(uint8_t* base, int32_t header, int32_t replacement) {
+  const int32_t next = field(base, header, kNextReleased);
+  const int32_t previous = field(base, header, kPreviousReleased);
+  set_field(base, replacement, kNextReleased, next);
+  set_field(base, replacement, kPreviousReleased, previous);
   if (previous == 0) {
     first_released_ = replacement;
   } else {
-    set_field(previous, kNextReleased, replacement);
+    set_field(base, previous, kNextReleased, replacement);
   }
   if (next == 0) {
     last_released_ = replacement;
   } else {
-    set_field(next, kPreviousReleased, replacement);
+    set_field(base, next, kPreviousReleased, replacement);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -71,20 +72,37 @@ class StringSpace {
   };
   static constexpr uint16_t kFreeBit = 0x8000;
 
-  uint16_t field(int32_t header, Field which) const;
-  void set_field(int32_t header, Field which, int32_t value);
-  int32_t block_size(int32_t header) const { return field(header, kSizeAndState) & ~kFreeBit; }
-  bool is_free(int32_t header) const { return (field(header, kSizeAndState) & kFreeBit) != 0; }
+  // The fields are reached through the arena's base, which the caller takes once: taken afresh
+  // at each access, it would be read again after every store into the arena.
+  static uint16_t field(const uint8_t* base, int32_t header, Field which) {
+    uint16_t value;
+    std::memcpy(&value, base + header + which, sizeof value);
+    return value;
+  }
+  static void set_field(uint8_t* base, int32_t header, Field which, int32_t value) {
+    assert(value >= 0 && value <= 0xFFFF && "string space offsets fit 16 bits");
+    const auto stored = static_cast<uint16_t>(value);
+    std::memcpy(base + header + which, &stored, sizeof stored);
+  }
+  uint16_t field(int32_t header, Field which) const { return field(arena_.data(), header, which); }
+  static int32_t block_size(const uint8_t* base, int32_t header) {
+    return field(base, header, kSizeAndState) & ~kFreeBit;
+  }
+  static bool is_free(const uint8_t* base, int32_t header) {
+    return (field(base, header, kSizeAndState) & kFreeBit) != 0;
+  }
+  int32_t block_size(int32_t header) const { return block_size(arena_.data(), header); }
+  bool is_free(int32_t header) const { return is_free(arena_.data(), header); }
   // Tells the block that starts right after this one ends (or the highest-block mark, when this
   // one ends at the free room) who lies below it now.
-  void link_above(int32_t header, int32_t size);
+  void link_above(uint8_t* base, int32_t header, int32_t size);
 
   StringValue place_on_top(int16_t size);
-  StringValue take_released(int32_t header, int32_t free_size, int16_t size);
-  void append_released(int32_t header);
-  void unlink_released(int32_t header);
+  StringValue take_released(uint8_t* base, int32_t header, int32_t free_size, int16_t size);
+  void append_released(uint8_t* base, int32_t header);
+  void unlink_released(uint8_t* base, int32_t header);
   // Puts `replacement` into the released list where `header` stood.
-  void replace_released(int32_t header, int32_t replacement);
+  void replace_released(uint8_t* base, int32_t header, int32_t replacement);
 
   std::vector<uint8_t> arena_;
   int32_t capacity_;
