@@ -9,13 +9,6 @@ namespace {
 
 constexpr int kSignalExitBase = 128;
 
-// The one thing a signal handler may touch: the first ending signal that arrived.
-volatile sig_atomic_t recorded_signal = 0;
-
-void record_signal(int signal_number) {
-  if (recorded_signal == 0) recorded_signal = signal_number;
-}
-
 sigset_t ending_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -25,8 +18,12 @@ sigset_t ending_signals() {
 
 }  // namespace
 
+void HostSignals::record_signal(int signal_number) {
+  if (recorded_signal_ == 0) recorded_signal_ = signal_number;
+}
+
 HostSignals::HostSignals() {
-  recorded_signal = 0;
+  recorded_signal_ = 0;
   struct sigaction ending {};
   ending.sa_handler = record_signal;
   // No SA_RESTART: a wait of the host's returns at once, to act on the signal.
@@ -50,10 +47,10 @@ HostSignals::~HostSignals() {
   for (size_t i = 0; i < kHandled.size(); ++i) ::sigaction(kHandled[i], &previous_[i], nullptr);
 }
 
-int HostSignals::recorded() const { return recorded_signal; }
+int HostSignals::recorded() const { return recorded_signal_; }
 
 void HostSignals::end_program_on_signal(platform::DosProcess& process) {
-  const int signal_number = recorded_signal;
+  const int signal_number = recorded_signal_;
   if (signal_number == 0 || acted_) return;
   platform::InterruptHandler* terminate_address = process.terminate_address();
   if (terminate_address == nullptr) return;  // no program of its own to end yet
@@ -64,7 +61,7 @@ void HostSignals::end_program_on_signal(platform::DosProcess& process) {
 }
 
 int HostSignals::exit_status(int program_status) const {
-  const int signal_number = recorded_signal;
+  const int signal_number = recorded_signal_;
   return signal_number == 0 ? program_status : kSignalExitBase + signal_number;
 }
 

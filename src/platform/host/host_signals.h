@@ -25,6 +25,8 @@ class HostSignals {
 
   // The first ending signal recorded, 0 for none.
   int recorded() const;
+  // Whether one has been recorded: cheap enough to ask at every file service call.
+  static bool any_recorded() { return recorded_signal_ != 0; }
   // When a signal has been recorded and not yet acted on, and the program has put its own code
   // at the terminate address: enters it with 128 plus the signal's number in AL. That is the
   // frame's end, which does not return. Acts once: the end's own service calls go on.
@@ -35,6 +37,9 @@ class HostSignals {
 
  private:
   static constexpr std::array<int, 4> kHandled = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  // The one thing the signal handler may touch: the first ending signal that arrived.
+  static inline volatile sig_atomic_t recorded_signal_ = 0;
+  static void record_signal(int signal_number);
   std::array<struct sigaction, kHandled.size()> previous_{};
   bool acted_ = false;
 };

@@ -24,14 +24,15 @@ DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, i
   return files_.move_file_pointer(handle, offset, method);
 }
 
+// Reads and writes come by the thousand: the check is only made once a signal has come.
 DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
-  check_();
+  if (HostSignals::any_recorded()) check_();
   return files_.read_file(handle, buffer);
 }
 
 DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
                                                       std::span<const uint8_t> bytes) {
-  check_();
+  if (HostSignals::any_recorded()) check_();
   return files_.write_file(handle, bytes);
 }
 
