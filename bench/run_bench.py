@@ -147,9 +147,12 @@ def main():
                 run_once(argv, directories[name], output)
                 with open(os.path.join(directories[name], output), 'rb') as written:
                     outputs[name] = written.read()
-            for name in outputs:
-                if outputs[name] != outputs['uncool']:
-                    print('note: %s writes other bytes than uncool on %s' % (name, table))
+            # cat only copies; and uncool reads a line longer than 255 characters in pieces of
+            # 255, each tested on its own, where the peers see the whole line.
+            if not table.startswith('long'):
+                for name in outputs:
+                    if name != 'cat' and outputs[name] != outputs['uncool']:
+                        print('note: %s writes other bytes than uncool on %s' % (name, table))
             times = {name: [] for name, _, _ in chosen}
             for _ in range(runs):
                 for name, argv, output in chosen:
