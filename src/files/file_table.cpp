@@ -4,13 +4,6 @@
 
 namespace uncool {
 
-FileEntry* FileTable::find_entry(int16_t file_number) {
-  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const FileEntry& entry) {
-    return entry.file_number == file_number;
-  });
-  return found == entries_.end() ? nullptr : &*found;
-}
-
 std::optional<FileEntry> FileTable::remove(int16_t file_number) {
   auto found = std::find_if(entries_.begin(), entries_.end(), [&](const FileEntry& entry) {
     return entry.file_number == file_number;
@@ -19,10 +12,6 @@ std::optional<FileEntry> FileTable::remove(int16_t file_number) {
   FileEntry removed = *found;
   entries_.erase(found);
   return removed;
-}
-
-std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry) {
-  return space.bytes(entry.block).subspan(kFileEntryBytes, entry.buffer_size);
 }
 
 }  // namespace uncool

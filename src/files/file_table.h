@@ -14,8 +14,13 @@ namespace uncool {
 // of each entry comes from the string space.
 class FileTable {
  public:
-  // The entry of that number, or null.
-  FileEntry* find_entry(int16_t file_number);
+  // The entry of that number, or null. Inline: every read and write of a line asks for it.
+  FileEntry* find_entry(int16_t file_number) {
+    for (FileEntry& entry : entries_) {
+      if (entry.file_number == file_number) return &entry;
+    }
+    return nullptr;
+  }
 
   void append(const FileEntry& entry) { entries_.push_back(entry); }
   // Takes out the entry of that number, leaving the others in their order, and hands it back:
@@ -31,6 +36,8 @@ class FileTable {
 };
 
 // The buffer of an entry: the bytes of its block after the entry's own 32.
-std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry);
+inline std::span<uint8_t> entry_buffer(StringSpace& space, const FileEntry& entry) {
+  return space.bytes(entry.block).subspan(kFileEntryBytes, entry.buffer_size);
+}
 
 }  // namespace uncool
