@@ -39,9 +39,9 @@ class MemoryDosFiles final : public uncool::platform::DosFileServices {
   }
   DosResult<uint32_t> move_file_pointer(DosHandle, int32_t offset,
                                         uncool::platform::SeekMethod method) override {
-    const size_t base =
-        method == uncool::platform::SeekMethod::kFromEnd ? content_.size()
-        : method == uncool::platform::SeekMethod::kFromCurrent ? position_ : 0;
+    const size_t base = method == uncool::platform::SeekMethod::kFromEnd       ? content_.size()
+                        : method == uncool::platform::SeekMethod::kFromCurrent ? position_
+                                                                               : 0;
     position_ = static_cast<size_t>(static_cast<int64_t>(base) + offset);
     return DosResult<uint32_t>::success(static_cast<uint32_t>(position_));
   }

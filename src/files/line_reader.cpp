@@ -253,8 +253,8 @@ int16_t at_end_of_file(FileContext& files, int16_t file_number) {
 
   bool at_end;
   if (entry.position < static_cast<int16_t>(entry.buffer_size)) {
-    at_end = entry_buffer(files.strings, entry)[static_cast<size_t>(entry.position)] ==
-             kEndOfFileByte;
+    at_end =
+        entry_buffer(files.strings, entry)[static_cast<size_t>(entry.position)] == kEndOfFileByte;
   } else {
     at_end = entry.bytes_transferred >= entry.file_size;
   }

@@ -26,8 +26,7 @@ uint16_t to_u16(int32_t value) {
 static_assert(StringSpace::kBlockOverhead == 8, "a block header is four 16-bit fields");
 
 StringSpace::StringSpace(int32_t capacity_bytes)
-    : arena_(static_cast<size_t>(capacity_bytes + kReadableSlackBytes)),
-      capacity_(capacity_bytes) {
+    : arena_(static_cast<size_t>(capacity_bytes + kReadableSlackBytes)), capacity_(capacity_bytes) {
   assert(capacity_bytes >= kBookkeepingBytes && capacity_bytes <= kMaxCapacity &&
          "string space capacity between the bookkeeping and 65,536 bytes");
 }
@@ -63,8 +62,7 @@ StringValue StringSpace::reserve_block(int16_t size) {
   assert(size >= 0 && "block sizes are 0 to 32,767");
   if (size == 0) return {};
   uint8_t* const base = arena_.data();
-  for (int32_t header = first_released_; header != 0;
-       header = field(base, header, kNextReleased)) {
+  for (int32_t header = first_released_; header != 0; header = field(base, header, kNextReleased)) {
     const int32_t free_size = block_size(base, header);
     if (free_size >= size) return take_released(base, header, free_size, size);
   }

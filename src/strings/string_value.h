@@ -65,8 +65,8 @@ class Temporary {
 // Aligned to 8 so that it is made and passed in a register, not in memory byte by byte.
 class alignas(8) StringOperand {
  public:
-  StringOperand(const StringVariable& variable) : value_(variable.value()) {}  // NOLINT
-  StringOperand(StringConstant constant) : value_(constant.value()) {}        // NOLINT
+  StringOperand(const StringVariable& variable) : value_(variable.value()) {}           // NOLINT
+  StringOperand(StringConstant constant) : value_(constant.value()) {}                  // NOLINT
   StringOperand(Temporary&& temporary) : value_(temporary.take()), temporary_(true) {}  // NOLINT
 
   StringValue value() const { return value_; }

@@ -61,8 +61,14 @@ TEST(ReadLine, ReadsLinesAsTheConversionSeesThem) {
       {"cr_cr_lf_gives_empty_line", "ab\r\r\ncd\r", {"ab", "", "cd"}},
       {"lf_is_not_a_line_end", "a\nb\r", {"a\nb"}},
       {"cr_after_lf_is_collected", std::string("a\n\rb\r"), {"a\n\rb"}},
-      {"end_of_file_byte_ends_the_data", "ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}},
-      {"end_of_file_byte_at_the_start", "\x1A" "ab\r\n", {}},
+      {"end_of_file_byte_ends_the_data",
+       "ab\r\ncd\x1A"
+       "ef\r\n",
+       {"ab", "cd"}},
+      {"end_of_file_byte_at_the_start",
+       "\x1A"
+       "ab\r\n",
+       {}},
       {"bytes_of_any_value", std::string("\0\xff\t \r", 5), {std::string("\0\xff\t ", 4)}},
       {"300_letters_in_two_pieces", repeat('a', 300) + "\r", {repeat('a', 255), repeat('a', 45)}},
       {"255_letters_then_cr", repeat('a', 255) + "\r\nb\r", {repeat('a', 255), "", "b"}},
@@ -72,12 +78,14 @@ TEST(ReadLine, ReadsLinesAsTheConversionSeesThem) {
       {"blank_255th_then_cr_lf", letters255 + "  \r\n\nrest\r", {letters255 + " ", "rest"}},
       {"quote_255th_keeps_next_quote", letters255 + "\"\"rest\r", {letters255 + "\"", "\"rest"}},
       // A CR in the 255th place (after an LF) takes the LFs that follow.
-      {"cr_255th_after_lf", repeat('x', 253) + "\n\r\n\nrest\r",
+      {"cr_255th_after_lf",
+       repeat('x', 253) + "\n\r\n\nrest\r",
        {repeat('x', 253) + "\n\r", "rest"}},
       // An LF in the 255th place takes a following CR or LF and the LFs after it.
       {"lf_255th_then_cr", letters255 + "\n\r\nrest\r", {letters255 + "\n", "rest"}},
       {"lf_255th_then_other", letters255 + "\nrest\r", {letters255 + "\n", "rest"}},
-      {"lf_only_lines_in_pieces", repeat('a', 100) + "\n" + repeat('b', 200) + "\n",
+      {"lf_only_lines_in_pieces",
+       repeat('a', 100) + "\n" + repeat('b', 200) + "\n",
        {repeat('a', 100) + "\n" + repeat('b', 154), repeat('b', 46) + "\n"}},
   };
   for (const Case& c : cases) {
@@ -128,7 +136,8 @@ TEST(ReadLine, ReadsEachBlockOnce) {
   EXPECT_EQ(reading.lines.size(), 100u);
   FilesOnSim on(disk_with("T", content));
   on.open(1, "T", "I");
-  while (!at_end_of_file(on.files(), 1)) on.strings().release_block(read_line(on.files(), 1).take());
+  while (!at_end_of_file(on.files(), 1))
+    on.strings().release_block(read_line(on.files(), 1).take());
   std::vector<std::string> reads;
   for (const std::string& call : on.file_calls()) {
     if (call.rfind("read", 0) == 0) reads.push_back(call);
@@ -161,8 +170,8 @@ TEST(ReadLine, RefusesWhatTheEntryDoesNotAllow) {
     int16_t error;
   };
   const Refusal cases[] = {
-      {"read_not_open", 9, false, 52},     {"end_test_not_open", 9, true, 52},
-      {"read_output_file", 2, false, 54},  {"end_test_output_file", 2, true, 54},
+      {"read_not_open", 9, false, 52},        {"end_test_not_open", 9, true, 52},
+      {"read_output_file", 2, false, 54},     {"end_test_output_file", 2, true, 54},
       {"read_from_the_screen", 3, false, 54}, {"end_test_on_the_keyboard", 4, true, 54},
   };
   for (const Refusal& c : cases) {
@@ -352,9 +361,9 @@ sim::KeyPress key_at_wait(int wait, uint8_t scan, uint8_t character, bool ctrl =
 
 TEST(ReadLine, TakesKeystrokesFromTheKeyboardWithoutLineFeedRules) {
   sim::Scenario scenario;
-  scenario.keys = {key_at_wait(1, 0x1E, 'a'), key_at_wait(3, 0x3B, 0),  // F1 has no character
+  scenario.keys = {key_at_wait(1, 0x1E, 'a'),  key_at_wait(3, 0x3B, 0),  // F1 has no character
                    key_at_wait(4, 0x1C, '\r'), key_at_wait(5, 0x24, '\n'),
-                   key_at_wait(6, 0x30, 'b'), key_at_wait(7, 0x1C, '\r')};
+                   key_at_wait(6, 0x30, 'b'),  key_at_wait(7, 0x1C, '\r')};
   FilesOnSim on(scenario);
   on.open(1, "KYBD:", "I");
   int checks = 0;

@@ -103,14 +103,14 @@ class BufferedHostFile {
   bool can_reserve_ = false;
   std::unique_ptr<uint8_t[]> buffer_;
   Window window_ = Window::kNone;
-  size_t window_begin_ = 0;  // read-ahead: next byte to deliver
-  size_t window_end_ = 0;    // read-ahead: end of the bytes read; gathered: their count
-  off_t host_position_ = 0;  // where the host's file pointer stands
-  off_t reserved_begin_ = 0;  // room from here...
-  off_t reserved_end_ = 0;    // ...up to here is sure
+  size_t window_begin_ = 0;     // read-ahead: next byte to deliver
+  size_t window_end_ = 0;       // read-ahead: end of the bytes read; gathered: their count
+  off_t host_position_ = 0;     // where the host's file pointer stands
+  off_t reserved_begin_ = 0;    // room from here...
+  off_t reserved_end_ = 0;      // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
   off_t reserve_ahead_ = kFirstReserveAheadBytes;
-  off_t size_limit_ = 0;     // the process's file size limit; 0 for none
+  off_t size_limit_ = 0;         // the process's file size limit; 0 for none
   int deferred_read_error_ = 0;  // met while reading ahead, given when its place is reached
 };
 

@@ -98,7 +98,8 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     fd = std::move(copy.fd);
     regular = true;
   }
-  return add(OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer});
+  return add(
+      OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -164,8 +165,7 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
   return read_file_otherwise(handle, buffer);
 }
 
-DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle,
-                                                      std::span<uint8_t> buffer) {
+DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::span<uint8_t> buffer) {
   OpenFile* file = find(handle);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   const TransferOutcome got =
@@ -178,8 +178,7 @@ DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const u
   // The common case apart, so that it costs a few instructions: more bytes for the file of the
   // last call, gathered in its buffer.
   if (last_file_ != nullptr && handle == last_handle_ && !bytes.empty() &&
-      bytes.size() <= kLargestTransfer &&
-      last_file_->file.can_gather(bytes.size())) {
+      bytes.size() <= kLargestTransfer && last_file_->file.can_gather(bytes.size())) {
     last_file_->file.gather(bytes);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(bytes.size()));
   }
