@@ -39,8 +39,7 @@ int fallocate_retrying(int fd, int mode, off_t offset, off_t length) {
 BufferedHostFile::BufferedHostFile(UniqueFd fd, bool regular)
     : fd_(std::move(fd)),
       regular_(regular),
-      can_reserve_(regular),
-      size_limit_(regular ? file_size_limit() : 0) {}
+      can_reserve_(regular) {}
 
 BufferedHostFile::BufferedHostFile(BufferedHostFile&& other) noexcept { *this = std::move(other); }
 
@@ -61,7 +60,6 @@ BufferedHostFile& BufferedHostFile::operator=(BufferedHostFile&& other) noexcept
   reserved_highest_ = std::exchange(other.reserved_highest_, 0);
   reserve_ahead_ = other.reserve_ahead_;
   size_limit_ = other.size_limit_;
-  deferred_read_error_ = std::exchange(other.deferred_read_error_, 0);
   return *this;
 }
 
@@ -92,20 +90,19 @@ TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
       continue;
     }
     window_ = Window::kNone;
-    if (deferred_read_error_ != 0) {
-      outcome.error_number = std::exchange(deferred_read_error_, 0);
-      return outcome;
+    // One host read a piece: a short one is no end of the file, only one that gives nothing.
+    ssize_t got;
+    do {
+      got = ::read(fd_.get(), buffer(), kBufferBytes);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      outcome.error_number = got < 0 ? errno : 0;
+      return outcome;  // the end of the file, or a failure
     }
-    const TransferOutcome got = read_fully(fd_.get(), std::span(buffer(), kBufferBytes));
-    host_position_ += static_cast<off_t>(got.bytes);
-    if (got.bytes == 0) {
-      outcome.error_number = got.error_number;
-      return outcome;  // the end of the file, or a failure before any byte
-    }
+    host_position_ += got;
     window_ = Window::kReadAhead;
     window_begin_ = 0;
-    window_end_ = got.bytes;
-    deferred_read_error_ = got.error_number;
+    window_end_ = static_cast<size_t>(got);
   }
   return outcome;
 }
@@ -164,7 +161,6 @@ int BufferedHostFile::drop_read_ahead() {
   const off_t ahead = static_cast<off_t>(window_end_ - window_begin_);
   window_ = Window::kNone;
   window_begin_ = window_end_ = 0;
-  deferred_read_error_ = 0;
   if (ahead == 0) return 0;
   const off_t position = ::lseek(fd_.get(), host_position_ - ahead, SEEK_SET);
   if (position < 0) return errno;
@@ -208,6 +204,8 @@ int BufferedHostFile::close() {
 }
 
 bool BufferedHostFile::reserve(off_t begin, off_t end) {
+  // Asked for at the first reservation: a file that is only read never needs it.
+  if (size_limit_ < 0) size_limit_ = file_size_limit();
   if (size_limit_ != 0 && end > size_limit_) return false;
   // The reservation grows on from its end while the writes follow it; elsewhere it starts anew.
   const off_t from = begin >= reserved_begin_ && begin <= reserved_end_ ? reserved_end_ : begin;

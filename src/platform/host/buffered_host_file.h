@@ -110,8 +110,7 @@ class BufferedHostFile {
   off_t reserved_end_ = 0;      // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
   off_t reserve_ahead_ = kFirstReserveAheadBytes;
-  off_t size_limit_ = 0;         // the process's file size limit; 0 for none
-  int deferred_read_error_ = 0;  // met while reading ahead, given when its place is reached
+  off_t size_limit_ = -1;        // the process's file size limit; 0 for none, -1 not asked yet
 };
 
 }  // namespace uncool::host
