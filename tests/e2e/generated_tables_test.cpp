@@ -65,7 +65,7 @@ struct Case {
 };
 
 // 201 characters of directories: with a name of 53 the path is 255 long.
-const std::string kLongDirectories = std::string(100, 'd') + "/" + std::string(100, 'e');
+std::string long_directories() { return std::string(100, 'd') + "/" + std::string(100, 'e'); }
 
 std::vector<Case> cases() {
   return {
@@ -104,10 +104,10 @@ std::vector<Case> cases() {
        "ba\r\n"},
       {"a path of 300 characters is used as its first 255",
        [](const TemporaryDirectory& d) {
-         fs::create_directories(d / kLongDirectories);
-         write_file(d / (kLongDirectories + "/" + std::string(53, 'f')), "ab\r\n");
+         fs::create_directories(d / long_directories());
+         write_file(d / (long_directories() + "/" + std::string(53, 'f')), "ab\r\n");
        },
-       {kLongDirectories + "/" + std::string(98, 'f')},
+       {long_directories() + "/" + std::string(98, 'f')},
        0,
        "",
        "ba\r\n"},

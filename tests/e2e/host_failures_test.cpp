@@ -223,10 +223,12 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
     bool all_pairs;  // the whole table is still read
   };
   const Case cases[] = {
-      {"truncated to nothing", [](const std::string& path) { ::truncate(path.c_str(), 0); }, false},
+      {"truncated to nothing",
+       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 0), 0); }, false},
       {"truncated in the middle of a line",
-       [](const std::string& path) { ::truncate(path.c_str(), 1000 * 1026 + 3); }, false},
-      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }, true},
+       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 1000 * 1026 + 3), 0); },
+       false},
+      {"removed", [](const std::string& path) { EXPECT_EQ(::unlink(path.c_str()), 0); }, true},
   };
   for (const Case& c : cases) {
     TemporaryDirectory directory;
