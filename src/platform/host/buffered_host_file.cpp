@@ -14,8 +14,17 @@ namespace uncool::host {
 
 namespace {
 
-// Reservations shrink by halves down to this before only the bytes of the write are asked for.
-constexpr off_t kSmallestReserveAhead = 4096;
+// Reservations end on a multiple of this, the block of most file systems: a file cut inside its
+// last block then has no reserved block past its end, whose giving back costs ext4 a tenth of a
+// millisecond or more, as much as a small table's whole conversion. Room ahead shrinks by halves
+// down to it before only the bytes of the write are asked for.
+constexpr off_t kReserveBlockBytes = 4096;
+// Room ahead after the first reservation, which reaches only to the end of its block.
+constexpr off_t kSecondReserveAheadBytes = 4 * kReserveBlockBytes;
+
+off_t round_up_to_block(off_t offset) {
+  return (offset + kReserveBlockBytes - 1) / kReserveBlockBytes * kReserveBlockBytes;
+}
 
 // A write beyond the process's file size limit raises SIGXFSZ, so no gathered byte may lie
 // beyond it: room is never reserved past the limit, and a write that crosses it goes straight
@@ -209,20 +218,27 @@ bool BufferedHostFile::reserve(off_t begin, off_t end) {
   if (size_limit_ != 0 && end > size_limit_) return false;
   // The reservation grows on from its end while the writes follow it; elsewhere it starts anew.
   const off_t from = begin >= reserved_begin_ && begin <= reserved_end_ ? reserved_end_ : begin;
+  bool whole_blocks = true;
   for (;;) {
     off_t target = end + reserve_ahead_;
+    if (whole_blocks) target = round_up_to_block(target);
     if (size_limit_ != 0) target = std::min(target, size_limit_);
     const int error = fallocate_retrying(fd_.get(), FALLOC_FL_KEEP_SIZE, from, target - from);
     if (error == 0) {
       if (from == begin) reserved_begin_ = begin;
       reserved_end_ = target;
       reserved_highest_ = std::max(reserved_highest_, target);
-      reserve_ahead_ = std::min(reserve_ahead_ * 2, kReserveAheadBytes);
+      reserve_ahead_ =
+          std::min(std::max(reserve_ahead_ * 2, kSecondReserveAheadBytes), kReserveAheadBytes);
       return true;
     }
     // Short of room: ask for less ahead, down to the bytes of this write alone.
     if ((error == ENOSPC || error == EDQUOT || error == EFBIG) && target > end) {
-      reserve_ahead_ = reserve_ahead_ / 2 >= kSmallestReserveAhead ? reserve_ahead_ / 2 : 0;
+      if (reserve_ahead_ > 0) {
+        reserve_ahead_ = reserve_ahead_ / 2 >= kReserveBlockBytes ? reserve_ahead_ / 2 : 0;
+      } else {
+        whole_blocks = false;
+      }
       continue;
     }
     // A file system that cannot reserve room takes every write straight from here on.
@@ -239,11 +255,13 @@ void BufferedHostFile::release_reserved_room() {
 }
 
 void BufferedHostFile::give_back_room_beyond(off_t size, Cut cut) {
-  if (reserved_highest_ > size) {
+  // The block the file ends in is its own.
+  const off_t past_last_block = round_up_to_block(size);
+  if (reserved_highest_ > past_last_block) {
     // Some file systems give the room beyond the end back when it is punched out, others when
     // the file is cut at its size; each costs nothing where it does not apply.
-    fallocate_retrying(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, size,
-                       reserved_highest_ - size);
+    fallocate_retrying(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, past_last_block,
+                       reserved_highest_ - past_last_block);
     if (cut == Cut::kNotYet) ::ftruncate(fd_.get(), size);
   }
   reserved_begin_ = reserved_end_ = reserved_highest_ = 0;

@@ -30,9 +30,8 @@ class BufferedHostFile {
  public:
   // The host's piece: the read-ahead and the most gathered before the bytes go out.
   static constexpr size_t kBufferBytes = 128 * 1024;
-  // Room reserved ahead of the gathered bytes: a little at first, so that a short file costs
-  // little to reserve and to give back, then twice as much each time up to the most.
-  static constexpr off_t kFirstReserveAheadBytes = 64 * 1024;
+  // Room reserved ahead of the gathered bytes: none past the first block at first, so that a
+  // short file costs little to reserve and to give back, then more each time up to the most.
   static constexpr off_t kReserveAheadBytes = 4 << 20;
 
   BufferedHostFile() = default;
@@ -109,7 +108,7 @@ class BufferedHostFile {
   off_t reserved_begin_ = 0;    // room from here...
   off_t reserved_end_ = 0;      // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
-  off_t reserve_ahead_ = kFirstReserveAheadBytes;
+  off_t reserve_ahead_ = 0;
   off_t size_limit_ = -1;        // the process's file size limit; 0 for none, -1 not asked yet
 };
 

@@ -208,17 +208,21 @@ TEST(BufferedHostFileOnAFullDiskTest, TheCutGivesTheReservedRoomBack) {
   ASSERT_EQ(::statvfs(disk.path().c_str(), &before), 0);
 
   BufferedHostFile file(UniqueFd(open_for_update(disk / "uncool.ltr")), true);
-  ASSERT_EQ(file.write(bytes_of("ba\r\n")).bytes, 4u);
+  // The first reservation reaches to the end of the first block; past it the file gets room
+  // ahead of its bytes.
+  std::vector<uint8_t> bytes = pattern(5000, 3);
+  ASSERT_EQ(file.write(std::span(bytes).first(4)).bytes, 4u);
+  ASSERT_EQ(file.write(std::span(bytes).subspan(4)).bytes, bytes.size() - 4);
   struct statvfs reserved;
   ASSERT_EQ(::statvfs(disk.path().c_str(), &reserved), 0);
-  EXPECT_LT((reserved.f_bfree + 1) * reserved.f_frsize, before.f_bfree * before.f_frsize)
+  EXPECT_LT((reserved.f_bfree + 2) * reserved.f_frsize, before.f_bfree * before.f_frsize)
       << "room is reserved ahead of the bytes gathered";
   ASSERT_EQ(file.cut_at_position(), 0);
   struct statvfs after;
   ASSERT_EQ(::statvfs(disk.path().c_str(), &after), 0);
-  EXPECT_GE((after.f_bfree + 1) * after.f_frsize, before.f_bfree * before.f_frsize)
-      << "more than one block of the disk is still taken";
-  EXPECT_EQ(read_file(disk / "uncool.ltr"), "ba\r\n");
+  EXPECT_GE((after.f_bfree + 2) * after.f_frsize, before.f_bfree * before.f_frsize)
+      << "more than the file's own two blocks of the disk are still taken";
+  EXPECT_EQ(read_file(disk / "uncool.ltr"), std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace
