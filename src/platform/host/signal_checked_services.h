@@ -4,6 +4,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/dos_files.h"
+#include "platform/host/host_dos_files.h"
 #include "platform/serial_port_hardware.h"
 
 namespace uncool::host {
@@ -12,10 +13,12 @@ namespace uncool::host {
 // recorded signal (HostSignals::end_program_on_signal).
 using SignalCheck = std::function<void()>;
 
-// The DOS file services with the signal check at the entry of each call.
+// The DOS file services with the signal check at the entry of each call. It holds the host's
+// services by their own type, so that each call goes on to them directly: a table's reads and
+// writes come by the million.
 class SignalCheckedDosFiles final : public platform::DosFileServices {
  public:
-  SignalCheckedDosFiles(platform::DosFileServices& files, SignalCheck check)
+  SignalCheckedDosFiles(HostDosFiles& files, SignalCheck check)
       : files_(files), check_(std::move(check)) {}
 
   platform::DosResult<platform::DosHandle> open_file(std::string_view name,
@@ -30,7 +33,7 @@ class SignalCheckedDosFiles final : public platform::DosFileServices {
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
  private:
-  platform::DosFileServices& files_;
+  HostDosFiles& files_;
   SignalCheck check_;
 };
 
