@@ -1,13 +1,21 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
 // what happened as one JSON object. Exit status 0 when the run completed (whatever the program's
 // own exit code), 2 for a scenario that cannot be read or is not valid, 3 when the program waits
-// for ever (the transcript then shows the machine as it stands).
+// for ever (the transcript then shows the machine as it stands), 4 when the transcript could not
+// be written.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "platform/sim/scenario_run.h"
+
+namespace {
+
+// Standard output refused the transcript (a full disk, a closed pipe): the run cannot be told.
+constexpr int kTranscriptNotWrittenStatus = 4;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -26,5 +34,9 @@ int main(int argc, char** argv) {
   if (!outcome.transcript.empty()) std::cout << outcome.transcript << '\n';
   std::cout.flush();
   if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
+  if (!std::cout) {
+    std::cerr << "uncool-pc: cannot write the transcript to standard output\n";
+    return kTranscriptNotWrittenStatus;
+  }
   return outcome.status;
 }
