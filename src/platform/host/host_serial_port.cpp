@@ -110,10 +110,13 @@ std::optional<platform::ReceivedByte> HostSerialPort::receive() {
 void HostSerialPort::deliver_received(size_t room) {
   if (!interrupt_on_ || !fd_.valid()) return;
   std::array<uint8_t, kReadChunk> chunk;
-  // One byte read never gives more than one received byte, so reading at most `room` of them
-  // cannot overfill the ring; what is left stays in the device.
-  while (room > 0) {
-    const ssize_t got = ::read(fd_.get(), chunk.data(), std::min(room, chunk.size()));
+  // A byte read gives at most one received byte, and a 0xFF held from before at most one more,
+  // so reading no more than the room left (less the held one) cannot overfill the ring; what is
+  // left stays in the device.
+  for (;;) {
+    const size_t held = marks_.holds_mark() ? 1 : 0;
+    if (room <= held) return;
+    const ssize_t got = ::read(fd_.get(), chunk.data(), std::min(room - held, chunk.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       // The end, or EIO from a pseudo-terminal whose other side has closed.

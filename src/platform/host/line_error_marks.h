@@ -17,6 +17,8 @@ class LineErrorMarks {
   // no mark follows, two.
   void feed(uint8_t byte, std::deque<platform::ReceivedByte>& received);
   void reset() { state_ = State::kData; }
+  // A 0xFF waits for the byte after it, which may then complete two received bytes.
+  bool holds_mark() const { return state_ != State::kData; }
 
  private:
   enum class State : uint8_t { kData, kAfterMark, kAfterMarkZero };

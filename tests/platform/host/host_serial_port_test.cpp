@@ -117,6 +117,26 @@ TEST(HostSerialPort, LetsInNoMoreThanTheRingHasRoomFor) {
   EXPECT_EQ(on->recorder.bytes, "abcde") << "the rest stayed in the device";
 }
 
+// A 0xFF the terminal did not mark (sent before the port's settings were made) shows as such
+// only with the byte after it, which then completes two: the ring is never given more than its room.
+TEST(HostSerialPort, AnUnmarked0xFFNeverOverfillsTheRing) {
+  std::optional<PortOnPty> on = port_on_pty();
+  if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  const std::string sent("a\xFF"
+                         "bc",
+                         4);
+  ASSERT_TRUE(on->pty.send(sent));
+  ASSERT_TRUE(on->pty.wait_until_held());
+  ASSERT_TRUE(on->port.claim());
+  on->port.program(k9600N81, {true, true});
+  for (int call = 0; call < 8 && on->recorder.bytes.size() < sent.size(); ++call) {
+    const size_t before = on->recorder.bytes.size();
+    on->port.deliver_received(2);
+    EXPECT_LE(on->recorder.bytes.size(), before + 2) << "call " << call;
+  }
+  EXPECT_EQ(on->recorder.bytes, sent);
+}
+
 TEST(HostSerialPort, AResetPortTakesNothingIn) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
