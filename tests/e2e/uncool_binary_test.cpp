@@ -1,17 +1,8 @@
 // Runs the built program in a fresh directory, without a terminal and on a pseudo-terminal, and
 // checks its exit status, what it showed and the files it left.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "support/uncool_process.h"
 
 namespace uncool {
 namespace {
@@ -27,6 +19,8 @@ namespace {
 using host::testing::read_file;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::ProcessRun;
+using testing::Streams;
 namespace fs = std::filesystem;
 
 // The worked example: comments, pairs and lines of every other length, and what it gives.
@@ -34,180 +28,37 @@ constexpr char kWorkedExample[] =
     "// comment\r\nab\r\nQz\r\n//\r\n/x\r\na\r\n\r\nabc\r\nab \r\n b\r\n";
 constexpr char kWorkedResult[] = "ba\r\nzQ\r\nx/\r\nb \r\n";
 
-enum class Screen { kNone, kTerminal };
-
-struct ProgramRun {
-  int status = -1;
-  std::string standard_output;  // without a terminal
-  std::string standard_error;   // without a terminal
-  std::string terminal;         // everything the pseudo-terminal received
-};
-
-std::string drain(int fd) {
-  std::string all;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got > 0) {
-      all.append(chunk, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return all;  // the end, or EIO once the terminal's other side is closed
-    }
-  }
+testing::ProcessOptions options_for(const std::optional<std::string>& input,
+                                    const std::vector<std::string>& extra_environment,
+                                    Streams streams) {
+  testing::ProcessOptions options;
+  options.environment = extra_environment;
+  options.standard_input = input;
+  options.streams = streams;
+  return options;
 }
-
-std::string contents_of(int fd) {
-  ::lseek(fd, 0, SEEK_SET);
-  return drain(fd);
-}
-
-// The program's environment: nothing of the developer's that could change its answers. The
-// serial ports name a missing device unless the run names others, so that no run can reach the
-// machine's real ones.
-std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
-  for (const char* port : {"UNCOOL_COM1=", "UNCOOL_COM2="}) {
-    const bool named = std::any_of(extra.begin(), extra.end(),
-                                   [&](const std::string& entry) { return entry.starts_with(port); });
-    if (!named) environment.push_back(std::string(port) + "/nonexistent/uncool-serial-port");
-  }
-  environment.insert(environment.end(), extra.begin(), extra.end());
-  if (const char* tmpdir = std::getenv("TMPDIR"))
-    environment.push_back(std::string("TMPDIR=") + tmpdir);
-  return environment;
-}
-
-[[noreturn]] void exec_program(const std::string& directory,
-                               const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& extra_environment) {
-  if (::chdir(directory.c_str()) != 0) ::_exit(126);
-  std::vector<std::string> words = {UNCOOL_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment = child_environment(extra_environment);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  ::execve(UNCOOL_BINARY, argv.data(), envp.data());
-  ::_exit(127);
-}
-
-// Standard input for the child: the given bytes through a pipe, or nothing at all.
-struct InputPipe {
-  explicit InputPipe(const std::optional<std::string>& given) : bytes(given) {
-    int ends[2] = {-1, -1};
-    if (bytes && ::pipe(ends) == 0) {
-      read_end = ends[0];
-      write_end = ends[1];
-    }
-  }
-  // In the child: stdin becomes the pipe, or /dev/null when no bytes were given and the caller
-  // wants no other input.
-  void attach_in_child(bool null_when_absent) const {
-    if (bytes) {
-      ::dup2(read_end, STDIN_FILENO);
-      // The child must not hold the writing end, or its reads never see the end.
-      ::close(write_end);
-      ::close(read_end);
-    } else if (null_when_absent) {
-      const int null_fd = ::open("/dev/null", O_RDONLY);
-      ::dup2(null_fd, STDIN_FILENO);
-    }
-  }
-  void feed_from_parent() {
-    if (!bytes) return;
-    ::close(read_end);
-    // Small enough for the pipe's buffer, so this cannot wait on the child.
-    [[maybe_unused]] const ssize_t written = ::write(write_end, bytes->data(), bytes->size());
-    ::close(write_end);
-  }
-  std::optional<std::string> bytes;
-  int read_end = -1;
-  int write_end = -1;
-};
-
-int wait_for(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-enum class OutputStreams { kCaught, kClosed };
 
 // Without a terminal: a new session, so /dev/tty cannot open; output caught in memory files, or
-// standard output and standard error closed as some schedulers start a program.
-ProgramRun run_without_terminal(const std::string& directory,
+// standard output and standard error closed.
+ProcessRun run_without_terminal(const std::string& directory,
                                 const std::vector<std::string>& arguments,
                                 const std::optional<std::string>& input,
                                 const std::vector<std::string>& extra_environment = {},
-                                OutputStreams streams = OutputStreams::kCaught) {
-  ProgramRun run;
-  const int out = ::memfd_create("stdout", MFD_CLOEXEC);
-  const int err = ::memfd_create("stderr", MFD_CLOEXEC);
-  InputPipe pipe(input);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    pipe.attach_in_child(true);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (streams == OutputStreams::kClosed) {
-      ::close(STDOUT_FILENO);
-      ::close(STDERR_FILENO);
-    }
-    exec_program(directory, arguments, extra_environment);
-  }
-  pipe.feed_from_parent();
-  run.status = wait_for(child);
-  run.standard_output = contents_of(out);
-  run.standard_error = contents_of(err);
-  ::close(out);
-  ::close(err);
-  return run;
+                                Streams streams = Streams::kCaught) {
+  return testing::run_uncool(directory, arguments, options_for(input, extra_environment, streams));
 }
 
-enum class StandardError { kTerminal, kFile };
-
 // On a pseudo-terminal that is the child's controlling terminal and its standard streams; standard
-// error may instead go to a file, caught in `standard_error`.
-std::optional<ProgramRun> run_on_terminal(const std::string& directory,
+// error may instead go to a file, caught in `standard_error`. Nothing when no pseudo-terminal can
+// be made.
+std::optional<ProcessRun> run_on_terminal(const std::string& directory,
                                           const std::vector<std::string>& arguments,
                                           const std::optional<std::string>& input,
                                           const std::vector<std::string>& extra_environment = {},
-                                          StandardError standard_error = StandardError::kTerminal) {
-  const int err = ::memfd_create("stderr", MFD_CLOEXEC);
-  int master = -1;
-  int slave = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return std::nullopt;
-  InputPipe pipe(input);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(master);
-    ::setsid();
-    if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    ::dup2(standard_error == StandardError::kTerminal ? slave : err, STDERR_FILENO);
-    ::close(slave);
-    pipe.attach_in_child(false);
-    exec_program(directory, arguments, extra_environment);
-  }
-  ::close(slave);
-  pipe.feed_from_parent();
-  ProgramRun run;
-  run.terminal = drain(master);
-  run.status = wait_for(child);
-  run.standard_error = contents_of(err);
-  ::close(master);
-  ::close(err);
+                                          Streams streams = Streams::kTerminal) {
+  ProcessRun run =
+      testing::run_uncool(directory, arguments, options_for(input, extra_environment, streams));
+  if (!run.started) return std::nullopt;
   return run;
 }
 
@@ -278,8 +129,7 @@ const std::vector<Case>& cases() {
       {"lines written before a run-time error stay",
        // The piece of 255 ends with the third block; the next block holds only the end mark.
        [] {
-         write_file("table.ltr",
-                    repeated("ab\r\n", 32) + "\r" + std::string(255, 'q') + "\x1a");
+         write_file("table.ltr", repeated("ab\r\n", 32) + "\r" + std::string(255, 'q') + "\x1a");
        },
        {"table.ltr"},
        std::nullopt,
@@ -364,7 +214,7 @@ TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
       host::testing::WorkingDirectory working(directory.path());
       c.setup();
     }
-    const ProgramRun run = run_without_terminal(directory.path(), c.arguments, c.standard_input);
+    const ProcessRun run = run_without_terminal(directory.path(), c.arguments, c.standard_input);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.standard_error, c.report.empty() ? "" : c.report + "\n") << c.name;
     EXPECT_EQ(run.standard_output, "") << c.name;
@@ -380,7 +230,7 @@ TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBa
       host::testing::WorkingDirectory working(directory.path());
       c.setup();
     }
-    const std::optional<ProgramRun> run =
+    const std::optional<ProcessRun> run =
         run_on_terminal(directory.path(), c.arguments, c.standard_input);
     if (!run) GTEST_SKIP() << "no pseudo-terminal can be made here";
     EXPECT_EQ(run->status, c.status) << c.name;
@@ -413,7 +263,7 @@ TEST(UncoolBinaryTest, OnAFullDiskEveryLineThatFitIsInTheFile) {
   ASSERT_TRUE(tables.made());
   write_file(tables / "table.ltr", repeated("ab\r\n", 10000));
 
-  const ProgramRun run = run_without_terminal(disk.path(), {tables / "table.ltr"}, std::nullopt);
+  const ProcessRun run = run_without_terminal(disk.path(), {tables / "table.ltr"}, std::nullopt);
   EXPECT_EQ(run.status, 61);
   EXPECT_EQ(run.standard_error, "Error 61  at pgm-ctr: 182 \n");
   const std::string written = read_file(disk / "uncool.ltr");
@@ -427,7 +277,7 @@ TEST(UncoolBinaryTest, RunOnItsOwnOutputItGivesThePairsBack) {
   write_file(directory / "table.ltr", kWorkedExample);
   ASSERT_EQ(run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt).status, 0);
   fs::rename(directory / "uncool.ltr", directory / "inverted.ltr");
-  const ProgramRun back = run_without_terminal(directory.path(), {"inverted.ltr"}, std::nullopt);
+  const ProcessRun back = run_without_terminal(directory.path(), {"inverted.ltr"}, std::nullopt);
   EXPECT_EQ(back.status, 0);
   EXPECT_EQ(back.standard_error, "");
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "ab\r\nQz\r\n/x\r\n b\r\n");
@@ -439,14 +289,14 @@ TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   write_file(directory / "table.ltr", "ab\r\n");
-  const ProgramRun plain =
+  const ProcessRun plain =
       run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.standard_output, "Missing numeric co-processor\n");
   EXPECT_EQ(plain.standard_error, "");
   EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
 
-  const std::optional<ProgramRun> on_terminal =
+  const std::optional<ProcessRun> on_terminal =
       run_on_terminal(directory.path(), {"table.ltr"}, std::nullopt, {"87=N"});
   if (!on_terminal) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(on_terminal->status, 1);
@@ -460,8 +310,8 @@ TEST(UncoolBinaryTest, AFailedStartUpCheckPrintsOnlyItsMessage) {
 TEST(UncoolBinaryTest, OnATerminalWithStandardErrorRedirectedTheReportGoesThere) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
-  const std::optional<ProgramRun> run = run_on_terminal(directory.path(), {"nope.ltr"}, std::nullopt,
-                                                        {}, StandardError::kFile);
+  const std::optional<ProcessRun> run = run_on_terminal(
+      directory.path(), {"nope.ltr"}, std::nullopt, {}, Streams::kTerminalWithErrorCaught);
   if (!run) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(run->status, 53);
   EXPECT_EQ(run->standard_error, "Error 53  at pgm-ctr: 38 \n");
@@ -474,13 +324,13 @@ TEST(UncoolBinaryTest, ClosedStandardDescriptorsAreTakenByNoFileOfTheProgram) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   write_file(directory / "table.ltr", "ab\r\n");
-  const ProgramRun through_null = run_without_terminal(
-      directory.path(), {"/proc/self/fd/1"}, std::nullopt, {}, OutputStreams::kClosed);
+  const ProcessRun through_null = run_without_terminal(directory.path(), {"/proc/self/fd/1"},
+                                                       std::nullopt, {}, Streams::kClosed);
   EXPECT_EQ(through_null.status, 0) << "descriptor 1 is /dev/null";
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
 
-  const ProgramRun converted = run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt,
-                                                    {}, OutputStreams::kClosed);
+  const ProcessRun converted =
+      run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt, {}, Streams::kClosed);
   EXPECT_EQ(converted.status, 0);
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n");
 }

@@ -7,24 +7,24 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
+#include "support/uncool_process.h"
 
 namespace uncool {
 namespace {
@@ -34,6 +34,8 @@ using host::testing::read_file;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::ProcessRun;
+using testing::UncoolProcess;
 using namespace std::chrono_literals;
 
 // 16 MB of pairs: a second or more of work, of which the tests see only the first bytes.
@@ -72,65 +74,16 @@ bool has_bytes(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
-std::string contents_of(int fd) {
-  std::string all;
-  ::lseek(fd, 0, SEEK_SET);
-  char chunk[4096];
-  ssize_t got;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<size_t>(got));
-  return all;
+// The program runs in its own session, without a terminal, with the signals as a shell leaves
+// them for a program it starts in the foreground, and the serial ports on missing paths unless
+// the environment names one. One that has not ended within the test's patience is killed, so that
+// a hang fails the test instead of stopping it.
+testing::ProcessOptions with_patience(std::vector<std::string> environment = {}) {
+  testing::ProcessOptions options;
+  options.environment = std::move(environment);
+  options.deadline = kPatience;
+  return options;
 }
-
-// The program started without a terminal, in its own session, on the table named (TABLE.TXT in
-// the directory unless told), with the dispositions a shell gives a program it starts in the
-// foreground. "COM1:" is the device named, "COM2:" a path that does not exist.
-struct Child {
-  pid_t pid = -1;
-  int out = -1;
-  int err = -1;
-
-  explicit Child(const std::string& directory, std::string table_name = "TABLE.TXT",
-                 std::string com1_device = "/nonexistent/uncool-com1") {
-    out = ::memfd_create("stdout", MFD_CLOEXEC);
-    err = ::memfd_create("stderr", MFD_CLOEXEC);
-    pid = ::fork();
-    if (pid != 0) return;
-    ::setsid();
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, STDIN_FILENO);
-    ::close(null_fd);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    char program[] = UNCOOL_BINARY;
-    char* argv[] = {program, table_name.data(), nullptr};
-    char path[] = "PATH=/usr/bin:/bin";
-    std::string com1 = "UNCOOL_COM1=" + com1_device;
-    char com2[] = "UNCOOL_COM2=/nonexistent/uncool-com2";
-    char* envp[] = {path, com1.data(), com2, nullptr};
-    ::execve(UNCOOL_BINARY, argv, envp);
-    ::_exit(127);
-  }
-  ~Child() {
-    ::close(out);
-    ::close(err);
-  }
-
-  // The raw wait status. A program that has not ended within the test's patience is killed, so
-  // that a hang fails the test instead of stopping it.
-  int wait() const {
-    int status = 0;
-    if (!eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
-    return status;
-  }
-};
 
 TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
   struct Case {
@@ -149,20 +102,21 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
 
-    Child child(directory.path());
-    ASSERT_GT(child.pid, 0) << c.name;
+    UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
+    ASSERT_TRUE(program.started()) << c.name;
     ASSERT_TRUE(eventually([&] { return has_bytes(output); })) << c.name << ": nothing written";
-    ::kill(child.pid, c.signal_number);
-    const int status = child.wait();
+    ::kill(program.pid(), c.signal_number);
+    const ProcessRun run = program.finish();
 
-    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    ASSERT_FALSE(run.timed_out) << c.name << ": still running";
+    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    EXPECT_EQ(run.status, c.status) << c.name;
     const std::string written = read_file(output);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_FALSE(written.empty()) << c.name;
     EXPECT_TRUE(big_result().starts_with(written)) << c.name << ": not a prefix of the result";
-    EXPECT_EQ(contents_of(child.err), "") << c.name << ": a signal gives no report";
-    EXPECT_EQ(contents_of(child.out), "") << c.name;
+    EXPECT_EQ(run.standard_error, "") << c.name << ": a signal gives no report";
+    EXPECT_EQ(run.standard_output, "") << c.name;
   }
 }
 
@@ -177,18 +131,19 @@ TEST(UncoolSignalTest, AFifoWhoseReaderHasGoneFailsTheWriteWithError57) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
 
-  Child child(directory.path());
+  UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
   pollfd ready{reader, POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the program wrote nothing";
   char first[4];
   EXPECT_EQ(::read(reader, first, sizeof first), 4);
   ::close(reader);
-  const int status = child.wait();
+  const ProcessRun run = program.finish();
 
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 57);
+  ASSERT_FALSE(run.timed_out) << "still running";
+  ASSERT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+  EXPECT_EQ(run.status, 57);
   EXPECT_EQ(std::string(first, sizeof first), "ba\r\n");
-  const std::string report = contents_of(child.err);
+  const std::string& report = run.standard_error;
   EXPECT_TRUE(report == "Error 57  at pgm-ctr: 182 \n" || report == "Error 57  at pgm-ctr: 184 \n")
       << report;
 }
@@ -220,23 +175,25 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     ASSERT_TRUE(pty->send("ab\rcd"));
     ASSERT_TRUE(pty->wait_until_held());
 
-    Child child(directory.path(), "COM1:9600,N,8,1", pty->slave_name());
+    UncoolProcess program(directory.path(), {"COM1:9600,N,8,1"},
+                          with_patience({"UNCOOL_COM1=" + pty->slave_name()}));
     ASSERT_TRUE(eventually([&] { return !same_settings(pty->slave_settings(), before); }))
         << c.name << ": the port was never opened";
     // Signals are caught by then; the wait lets one in even before it begins.
     const auto until = std::chrono::steady_clock::now() + 2s;
-    while (!waits_in_poll(child.pid) && std::chrono::steady_clock::now() < until) {
+    while (!waits_in_poll(program.pid()) && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(1ms);
     }
-    ::kill(child.pid, c.signal_number);
-    const int status = child.wait();
+    ::kill(program.pid(), c.signal_number);
+    const ProcessRun run = program.finish();
 
-    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    ASSERT_FALSE(run.timed_out) << c.name << ": still running";
+    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n") << c.name;
     EXPECT_TRUE(same_settings(pty->slave_settings(), before))
         << c.name << ": terminal not put back";
-    EXPECT_EQ(contents_of(child.err), "") << c.name;
+    EXPECT_EQ(run.standard_error, "") << c.name;
   }
 }
 

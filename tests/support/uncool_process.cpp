@@ -2,25 +2,35 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <pty.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "support/read_until_end.h"
 
 namespace uncool::testing {
 
 namespace {
 
-std::string contents_of(int fd) {
+constexpr char kMissingPort[] = "/nonexistent/uncool-serial-port";
+// A wait status no process ends with: the program was waited for elsewhere.
+constexpr int kStatusLost = -1;
+
+// What a memory file holds, read without moving the offset that the program writes at.
+std::string memory_file_contents(int fd) {
   std::string all;
-  ::lseek(fd, 0, SEEK_SET);
   char chunk[4096];
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(all.size()));
     if (got > 0) {
       all.append(chunk, static_cast<size_t>(got));
     } else if (got < 0 && errno == EINTR) {
@@ -31,6 +41,22 @@ std::string contents_of(int fd) {
   }
 }
 
+// Nothing of the developer's that could change the program's answers.
+std::vector<std::string> environment_with(const std::vector<std::string>& entries) {
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  if (const char* tmpdir = std::getenv("TMPDIR")) {
+    environment.push_back(std::string("TMPDIR=") + tmpdir);
+  }
+  for (const char* port : {"UNCOOL_COM1=", "UNCOOL_COM2="}) {
+    const bool named = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+      return entry.starts_with(port);
+    });
+    if (!named) environment.push_back(std::string(port) + kMissingPort);
+  }
+  environment.insert(environment.end(), entries.begin(), entries.end());
+  return environment;
+}
+
 std::vector<char*> pointers_to(std::vector<std::string>& words) {
   std::vector<char*> pointers;
   for (std::string& word : words) pointers.push_back(word.data());
@@ -38,14 +64,44 @@ std::vector<char*> pointers_to(std::vector<std::string>& words) {
   return pointers;
 }
 
-// In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start, int out,
-                                 int err, std::vector<char*>& argv, std::vector<char*>& envp) {
+bool on_terminal(Streams streams) {
+  return streams == Streams::kTerminal || streams == Streams::kTerminalWithErrorCaught;
+}
+
+// The descriptors the child makes its standard streams from; -1 where there is none.
+struct ChildDescriptors {
+  int null = -1;
+  int output = -1;
+  int error = -1;
+  int terminal = -1;  // the pseudo-terminal's slave side
+  int input = -1;     // the reading end of the standard input's pipe
+};
+
+// In the child, between fork and exec: only calls that are safe there. The descriptors given
+// close on exec; their copies as standard streams stay open.
+[[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start,
+                                 const ChildDescriptors& from, std::vector<char*>& argv,
+                                 std::vector<char*>& envp) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::setsid();
-  const int null_fd = ::open("/dev/null", O_RDONLY);
-  ::dup2(null_fd, STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
+  if (from.terminal >= 0) {
+    if (::ioctl(from.terminal, TIOCSCTTY, 0) != 0) ::_exit(125);
+    ::dup2(from.terminal, STDIN_FILENO);
+    ::dup2(from.terminal, STDOUT_FILENO);
+    ::dup2(start.streams == Streams::kTerminal ? from.terminal : from.error, STDERR_FILENO);
+  } else {
+    ::dup2(from.null, STDIN_FILENO);
+    ::dup2(from.output, STDOUT_FILENO);
+    ::dup2(from.error, STDERR_FILENO);
+    if (start.streams == Streams::kClosed) {
+      ::close(STDOUT_FILENO);
+      ::close(STDERR_FILENO);
+    }
+  }
+  if (from.input >= 0) ::dup2(from.input, STDIN_FILENO);
   if (start.run_as) {
     const gid_t group = start.run_as->group;
     if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
@@ -58,39 +114,144 @@ std::vector<char*> pointers_to(std::vector<std::string>& words) {
   ::_exit(127);
 }
 
+// A pipe holding the bytes whole, its writing end closed: the reader sees them and then the end.
+// The reading end, or -1 when the bytes do not fit the pipe's buffer.
+int pipe_holding(const std::string& bytes) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const bool whole =
+      ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(ends[1]);
+  if (whole) return ends[0];
+  ::close(ends[0]);
+  return -1;
+}
+
+void close_if_open(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
-ProcessRun run_uncool(const std::string& directory, const std::vector<std::string>& arguments,
-                      const ProcessOptions& start) {
+UncoolProcess::UncoolProcess(const std::string& directory,
+                             const std::vector<std::string>& arguments,
+                             const ProcessOptions& options)
+    : options_(options) {
   std::vector<std::string> words = {UNCOOL_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
-  if (const char* tmpdir = std::getenv("TMPDIR")) {
-    environment.push_back(std::string("TMPDIR=") + tmpdir);
-  }
-  environment.insert(environment.end(), start.environment.begin(), start.environment.end());
+  std::vector<std::string> environment = environment_with(options.environment);
   std::vector<char*> argv = pointers_to(words);
   std::vector<char*> envp = pointers_to(environment);
 
-  ProcessRun run;
-  const int out = ::memfd_create("stdout", MFD_CLOEXEC);
-  const int err = ::memfd_create("stderr", MFD_CLOEXEC);
-  const pid_t child = ::fork();
-  if (child == 0) become_program(directory, start, out, err, argv, envp);
-  if (child > 0) {
-    if (start.while_running) start.while_running(child);
-    int status = 0;
-    rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.max_resident_kib = usage.ru_maxrss;
+  output_ = ::memfd_create("stdout", MFD_CLOEXEC);
+  error_ = ::memfd_create("stderr", MFD_CLOEXEC);
+  ChildDescriptors from;
+  from.output = output_;
+  from.error = error_;
+  if (on_terminal(options.streams)) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (::openpty(&terminal_, &from.terminal, nullptr, nullptr, &size) != 0) return;
+    // Neither side may reach the program as anything but its standard streams.
+    ::fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(from.terminal, F_SETFD, FD_CLOEXEC);
   }
-  run.standard_output = contents_of(out);
-  run.standard_error = contents_of(err);
-  ::close(out);
-  ::close(err);
+  if (options.standard_input) {
+    from.input = pipe_holding(*options.standard_input);
+    if (from.input < 0) {
+      close_if_open(from.terminal);
+      return;
+    }
+  }
+  from.null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_ = ::fork();
+  if (pid_ == 0) become_program(directory, options_, from, argv, envp);
+  // The program holds the terminal's slave side alone, so its end is seen as the terminal's.
+  close_if_open(from.terminal);
+  close_if_open(from.input);
+  close_if_open(from.null);
+}
+
+UncoolProcess::~UncoolProcess() {
+  if (started() && !wait_status_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  close_if_open(output_);
+  close_if_open(error_);
+  close_if_open(terminal_);
+}
+
+bool UncoolProcess::running() {
+  if (!started() || wait_status_) return false;
+  int status = 0;
+  const pid_t ended = ::wait4(pid_, &status, WNOHANG, &usage_);
+  if (ended == pid_) {
+    wait_status_ = status;
+  } else if (ended < 0 && errno != EINTR) {
+    wait_status_ = kStatusLost;
+  }
+  return !wait_status_;
+}
+
+void UncoolProcess::take_terminal_output(int timeout_ms) {
+  pollfd ready{terminal_, POLLIN, 0};
+  // Without a terminal this only waits.
+  const nfds_t count = terminal_ >= 0 ? 1 : 0;
+  if (::poll(&ready, count, timeout_ms) <= 0 || count == 0) return;
+  char chunk[4096];
+  const ssize_t got = ::read(terminal_, chunk, sizeof chunk);
+  if (got > 0) {
+    terminal_output_.append(chunk, static_cast<size_t>(got));
+  } else if (got == 0 || errno != EINTR) {
+    ::close(terminal_);
+    terminal_ = -1;
+  }
+}
+
+ProcessRun UncoolProcess::finish() {
+  ProcessRun run;
+  if (!started()) return run;
+  run.started = true;
+  const auto until = std::chrono::steady_clock::now() + options_.deadline;
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid_, SIGKILL);
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      wait_status_ = kStatusLost;
+      run.timed_out = true;
+      break;
+    }
+    take_terminal_output(1);
+  }
+  if (terminal_ >= 0) {
+    // The slave side is closed now: what is still on its way comes, then EIO.
+    terminal_output_ += read_until_end(terminal_);
+    ::close(terminal_);
+    terminal_ = -1;
+  }
+  const int status = wait_status_.value_or(kStatusLost);
+  if (status != kStatusLost && WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+  } else if (status != kStatusLost && WIFSIGNALED(status)) {
+    run.ending_signal = WTERMSIG(status);
+    run.status = 128 + run.ending_signal;
+  }
+  run.max_resident_kib = usage_.ru_maxrss;
+  run.standard_output = memory_file_contents(output_);
+  run.standard_error = memory_file_contents(error_);
+  run.terminal = terminal_output_;
   return run;
+}
+
+ProcessRun run_uncool(const std::string& directory, const std::vector<std::string>& arguments,
+                      const ProcessOptions& options) {
+  UncoolProcess program(directory, arguments, options);
+  if (program.started() && options.while_running) options.while_running(program.pid());
+  return program.finish();
 }
 
 std::optional<RunAs> unprivileged_user() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,24 +17,81 @@ struct RunAs {
   gid_t group = 0;
 };
 
+// Where the program's standard streams go. Without a terminal the program has a session of its
+// own, so /dev/tty cannot open either.
+enum class Streams {
+  kCaught,  // standard input /dev/null, output and error caught in memory files
+  kClosed,  // standard input /dev/null, output and error closed, as some schedulers start it
+  // A pseudo-terminal of the run's own, 80 by 25, is the controlling terminal and every standard
+  // stream; what it receives is caught.
+  kTerminal,
+  kTerminalWithErrorCaught,  // the same, but standard error goes to a memory file
+};
+
 // What else a run of the built uncool gets.
 struct ProcessOptions {
-  std::vector<std::string> environment;  // beside PATH and TMPDIR
+  // Beside PATH and TMPDIR. The serial ports name a missing device unless an entry names one, so
+  // that no run can reach the machine's real ports.
+  std::vector<std::string> environment;
   std::optional<RunAs> run_as;
-  // Called in the test while the program runs, with its process id.
+  Streams streams = Streams::kCaught;
+  // Given through a pipe in place of the standard input above; small enough for the pipe's
+  // buffer, as it is written whole when the program starts.
+  std::optional<std::string> standard_input;
+  // Called by run_uncool in the test while the program runs, with its process id. It must not
+  // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
+  // Longer than any run needs, counted from when the test starts to wait: a run still going then
+  // has hung, and is killed.
+  std::chrono::milliseconds deadline = std::chrono::seconds(60);
 };
 
 struct ProcessRun {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
+  bool started = false;  // false when no pseudo-terminal or no process could be made
+  // The exit status, or 128 + the signal that ended it; -1 when it was killed at the deadline.
+  int status = -1;
+  int ending_signal = 0;  // the signal that ended it; 0 when it exited
+  bool timed_out = false;
   std::string standard_output;
   std::string standard_error;
+  std::string terminal;  // everything the pseudo-terminal received
   long max_resident_kib = 0;
 };
 
-// Runs the built uncool in a directory with these words for its command line, without a
-// terminal (a session of its own, standard input /dev/null), with only PATH, TMPDIR and the
-// given entries in its environment.
+// The built uncool started in a directory with these words for its command line, with only PATH,
+// TMPDIR, the serial ports and the given entries in its environment, and the signals as a shell
+// leaves them for a program it starts in the foreground: none blocked, none ignored. For a test
+// that acts while the program runs; the object kills a program still running when it goes.
+class UncoolProcess {
+ public:
+  UncoolProcess(const std::string& directory, const std::vector<std::string>& arguments,
+                const ProcessOptions& options = {});
+  ~UncoolProcess();
+  UncoolProcess(const UncoolProcess&) = delete;
+  UncoolProcess& operator=(const UncoolProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Whether the program has yet to end; does not wait.
+  bool running();
+  // Waits for the end, taking in what the terminal receives meanwhile, for at most the deadline;
+  // then gathers what the run left. Once only.
+  ProcessRun finish();
+
+ private:
+  void take_terminal_output(int timeout_ms);
+
+  ProcessOptions options_;
+  pid_t pid_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal's master side, while it can give more
+  std::string terminal_output_;
+  std::optional<int> wait_status_;
+  rusage usage_{};
+};
+
+// Starts the program as UncoolProcess does, calls while_running, and finishes the run.
 ProcessRun run_uncool(const std::string& directory, const std::vector<std::string>& arguments,
                       const ProcessOptions& options = {});
 

@@ -6,10 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/read_until_end.h"
 
 namespace uncool::host::testing {
 
@@ -63,20 +64,9 @@ class PseudoTerminal {
   }
   // What reached the peer so far, without waiting.
   std::string received() const {
-    std::string all;
     const int flags = ::fcntl(master_, F_GETFL);
     ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-    char chunk[256];
-    for (;;) {
-      const ssize_t got = ::read(master_, chunk, sizeof chunk);
-      if (got > 0) {
-        all.append(chunk, static_cast<size_t>(got));
-      } else if (got < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;
-      }
-    }
+    std::string all = uncool::testing::read_until_end(master_);
     ::fcntl(master_, F_SETFL, flags);
     return all;
   }
