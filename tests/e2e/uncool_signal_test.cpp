@@ -197,10 +197,11 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
   }
 }
 
-// tmux on a socket of the test's own; every call waits for its answer.
+// tmux on a socket of the test's own, in a directory that goes with the test; every call waits
+// for its answer.
 class Tmux {
  public:
-  Tmux() : socket_("uncool-test-" + std::to_string(::getpid())) {}
+  Tmux() : socket_(socket_directory_ / "tmux") {}
   ~Tmux() {
     if (started_) run("kill-server");
   }
@@ -208,13 +209,14 @@ class Tmux {
   static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
   bool start_shell() {
+    if (!socket_directory_.made()) return false;
     started_ = run("new-session -d -s run -x 100 -y 30 \"env PS1='$ ' sh -i\"").has_value();
     return started_;
   }
   // What the command printed; nothing when it failed.
   std::optional<std::string> run(const std::string& arguments) const {
     const std::string command =
-        "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+        "tmux -S " + quoted(socket_) + " -f /dev/null " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string output;
@@ -247,6 +249,7 @@ class Tmux {
     return out + "'";
   }
 
+  TemporaryDirectory socket_directory_;
   std::string socket_;
   bool started_ = false;
 };

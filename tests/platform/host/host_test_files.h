@@ -15,11 +15,12 @@
 
 namespace uncool::host::testing {
 
-// A fresh directory under the temporary directory, removed with everything in it at the end.
+// A fresh directory under the temporary directory, its name starting with the prefix, removed with
+// everything in it at the end.
 class TemporaryDirectory {
  public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "uncool-host-XXXXXX").string();
+  explicit TemporaryDirectory(const std::string& prefix = "uncool-host-") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TemporaryDirectory() {

@@ -6,7 +6,6 @@
 // of the transcript's object "name".
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/host/host_test_files.h"
 
 namespace uncool::sim {
 namespace {
@@ -98,9 +99,10 @@ class ScenarioRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   const std::string scenario = GetParam();
-  const fs::path directory =
-      fs::path(::testing::TempDir()) / ("uncool-pc-" + std::to_string(::getpid()));
-  fs::create_directories(directory);
+  // The merged scenario of a table's row and what uncool-pc printed; gone with the test.
+  const host::testing::TemporaryDirectory temporary("uncool-pc-");
+  ASSERT_TRUE(temporary.made());
+  const fs::path directory(temporary.path());
   std::string flat = scenario;
   std::replace_if(flat.begin(), flat.end(), [](char c) { return c == '/' || c == '#'; }, '_');
 
@@ -138,8 +140,6 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   const int status = WEXITSTATUS(raw);
   const std::string error_text = read_all(err);
   const std::string output_text = read_all(out);
-  fs::remove(out);
-  fs::remove(err);
 
   const int expected_status = expected.value(kStatusField, 0);
   ASSERT_EQ(status, expected_status)
