@@ -25,7 +25,8 @@ constexpr uint16_t kEquipmentDiskette = 0x0001;
 constexpr uint16_t kEquipmentCoprocessor = 0x0002;
 
 std::string vector_text(size_t number) {
-  char text[4];
+  // Room for the widest number the type can hold: two digits a byte, the 'h' and the end.
+  char text[sizeof number * 2 + 2];
   std::snprintf(text, sizeof text, "%02zXh", number);
   return text;
 }
