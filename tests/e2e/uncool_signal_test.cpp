@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +255,14 @@ class Tmux {
   bool started_ = false;
 };
 
+// Whether the line holds the marker with a status after it. The echo of the typed command holds
+// the marker too, with "$?" after it, until the program's clearing of the screen reaches tmux.
+bool shows_status(const std::string& line, const std::string& marker) {
+  const size_t at = line.find(marker);
+  return at != std::string::npos && at + marker.size() < line.size() &&
+         std::isdigit(static_cast<unsigned char>(line[at + marker.size()]));
+}
+
 // Ctrl-C typed on the terminal, then (another run) SIGTERM sent to the program: each time the
 // shell's next line starts in the first column of a line of its own and the cursor is visible.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
@@ -287,7 +296,7 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     const std::string ended = marker + std::to_string(c.status);
     ASSERT_TRUE(eventually([&] {
       for (const std::string& line : tmux.screen_lines()) {
-        if (line.find(marker) != std::string::npos) return true;
+        if (shows_status(line, marker)) return true;
       }
       return false;
     })) << c.name
@@ -295,7 +304,7 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
 
     const std::vector<std::string> lines = tmux.screen_lines();
     size_t at = 0;
-    while (at < lines.size() && lines[at].find(marker) == std::string::npos) ++at;
+    while (at < lines.size() && !shows_status(lines[at], marker)) ++at;
     ASSERT_LT(at, lines.size()) << c.name;
     EXPECT_EQ(lines[at], ended) << c.name << ": the shell's line does not start a line";
     ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }))
