@@ -85,12 +85,9 @@ TEST(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
   ASSERT_TRUE(pty->send("ab"));
   ASSERT_TRUE(pty->wait_until_held());
   UncoolProcess program(directory.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
-  // "uncool.ltr" is created after the port is open; the reader then waits for the line's end.
-  const auto until = std::chrono::steady_clock::now() + kDeadline;
-  while (!std::filesystem::exists(directory / "uncool.ltr") &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // Once the program has taken 'ab' it waits for the line's end; a hang-up before that could
+  // drop the bytes still in the device, and the pass would end at once.
+  ASSERT_TRUE(pty->wait_until_taken());
   pty->close_master();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(program.running()) << "it waits for the line's end";

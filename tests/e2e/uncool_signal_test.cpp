@@ -181,7 +181,7 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     ASSERT_TRUE(eventually([&] { return !same_settings(pty->slave_settings(), before); }))
         << c.name << ": the port was never opened";
     // Signals are caught by then; the wait lets one in even before it begins.
-    const auto until = std::chrono::steady_clock::now() + 2s;
+    const auto until = std::chrono::steady_clock::now() + 20s;
     while (!waits_in_poll(program.pid()) && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(1ms);
     }

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "support/read_until_end.h"
 
@@ -61,6 +64,17 @@ class PseudoTerminal {
   bool wait_until_held() const {
     pollfd ready{slave_, POLLIN, 0};
     return ::poll(&ready, 1, 5000) == 1;
+  }
+  // Waits until the program has taken every byte sent: none is left in the slave's input.
+  bool wait_until_taken() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int waiting = 0;
+      if (::ioctl(slave_, FIONREAD, &waiting) != 0) return false;
+      if (waiting == 0) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // What reached the peer so far, without waiting.
   std::string received() const {
