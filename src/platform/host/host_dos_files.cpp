@@ -88,10 +88,14 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
       if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
         return DosResult<DosHandle>::failure(kDosGeneralFailure);
       }
-      // No room to hold the stream is a shortage of memory to the program, not a full disk.
-      if (copy.failed_side == Transfer::kWriting &&
-          (copy.error_number == ENOSPC || copy.error_number == EDQUOT)) {
-        return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
+      if (copy.failed_side == Transfer::kWriting) {
+        // No room to hold the stream is a shortage of memory to the program, not a full disk.
+        if (copy.error_number == ENOSPC || copy.error_number == EDQUOT) {
+          return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
+        }
+        // Any other failure of the copy is the host's own (a temporary directory that is
+        // missing or closed to the program), which no table error would describe.
+        return DosResult<DosHandle>::failure(kDosGeneralFailure);
       }
       return fail_with_errno<DosHandle>(copy.error_number, copy.failed_side);
     }

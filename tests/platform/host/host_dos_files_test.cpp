@@ -179,6 +179,15 @@ TEST_F(HostDosFilesTest, APipeIsReadInFullLikeADiskFile) {
   EXPECT_EQ(read_back, content);
 }
 
+// The copy of a stream is the host's own business: a temporary directory that cannot take it is
+// a failure of the system, not a table that is missing.
+TEST_F(HostDosFilesTest, ATemporaryDirectoryThatIsMissingIsNoMissingTable) {
+  testing::TemporaryDirectoryVariable tmpdir(directory_ / "missing");
+  const auto opened = files_.open_file("\\PROC\\VERSION", DosAccess::kRead);
+  EXPECT_TRUE(opened.failed);
+  EXPECT_EQ(opened.error_code, kDosGeneralFailure);
+}
+
 // Files under /proc read but cannot be positioned at their end: they are read in full like a
 // pipe, so their length is known and every byte is there.
 TEST_F(HostDosFilesTest, AFileThatCannotTellItsSizeIsReadLikeAPipe) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -115,6 +116,27 @@ class SmallFileSystem {
 
   TemporaryDirectory directory_;
   bool mounted_ = false;
+};
+
+// Sets TMPDIR for the life of the object and puts back what was there.
+class TemporaryDirectoryVariable {
+ public:
+  explicit TemporaryDirectoryVariable(const std::string& value) {
+    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TemporaryDirectoryVariable() {
+    if (previous_) {
+      ::setenv("TMPDIR", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TemporaryDirectoryVariable(const TemporaryDirectoryVariable&) = delete;
+  TemporaryDirectoryVariable& operator=(const TemporaryDirectoryVariable&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 inline void write_file(const std::string& path, const std::string& content) {

@@ -19,27 +19,6 @@
 namespace uncool::host {
 namespace {
 
-// Sets TMPDIR for the life of the object and puts back what was there.
-class TemporaryDirectoryVariable {
- public:
-  explicit TemporaryDirectoryVariable(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-    ::setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TemporaryDirectoryVariable() {
-    if (previous_) {
-      ::setenv("TMPDIR", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-  TemporaryDirectoryVariable(const TemporaryDirectoryVariable&) = delete;
-  TemporaryDirectoryVariable& operator=(const TemporaryDirectoryVariable&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
-
 // A stream source of the given bytes: a memory file read from its start.
 UniqueFd source_of(size_t size) {
   UniqueFd fd(::memfd_create("stream", MFD_CLOEXEC));
@@ -60,7 +39,7 @@ bool is_empty_directory(const std::string& path) {
 TEST(SeekableCopyTest, AStreamLongerThanTheBoundFailsOnceItPassesIt) {
   testing::TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
-  TemporaryDirectoryVariable tmpdir(directory.path());
+  testing::TemporaryDirectoryVariable tmpdir(directory.path());
   constexpr uint64_t kBound = 200'000;  // more than one chunk of the copy
   struct Case {
     const char* name;
@@ -97,7 +76,7 @@ TEST(SeekableCopyTest, AStreamLongerThanTheBoundFailsOnceItPassesIt) {
 TEST(SeekableCopyTest, TheCopyIsMadeOnlyInTheTemporaryDirectory) {
   testing::TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
-  TemporaryDirectoryVariable tmpdir(directory / "missing");
+  testing::TemporaryDirectoryVariable tmpdir(directory / "missing");
   UniqueFd source = source_of(10);
   ASSERT_TRUE(source.valid());
   SeekableCopy copy = copy_into_unnamed_file(source.get(), 1000);
