@@ -93,22 +93,19 @@ std::string DosPath::drive_prefix() const {
   return drive == 'C' ? std::string() : std::string{drive, ':'};
 }
 
-std::string DosPath::joined() const {
+std::string DosPath::key_of_first(size_t count) const {
   std::string key = drive_prefix();
-  for (size_t i = 0; i < components.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     if (i > 0) key += '\\';
     key += components[i];
   }
   return key;
 }
 
+std::string DosPath::joined() const { return key_of_first(components.size()); }
+
 std::string DosPath::parent() const {
-  std::string key = drive_prefix();
-  for (size_t i = 0; i + 1 < components.size(); ++i) {
-    if (i > 0) key += '\\';
-    key += components[i];
-  }
-  return key;
+  return key_of_first(components.empty() ? 0 : components.size() - 1);
 }
 
 DosPath parse_dos_path(std::string_view name) {

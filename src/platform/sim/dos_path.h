@@ -34,6 +34,10 @@ struct DosPath {
   std::string joined() const;
   // The key of the directory that holds the last component; the bare drive prefix for the root.
   std::string parent() const;
+
+ private:
+  // The drive prefix and the first count components joined by "\".
+  std::string key_of_first(size_t count) const;
 };
 
 DosPath parse_dos_path(std::string_view name);

@@ -1,7 +1,6 @@
 #include "platform/sim/scenario_run.h"
 
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "conversion/conversion_pass.h"
 #include "platform/sim/machine_halt.h"

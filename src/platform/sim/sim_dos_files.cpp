@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace uncool::sim {
 namespace {
@@ -139,11 +140,11 @@ DosResult<T> SimDosFiles::refuse(const std::string& text, const Call& call, uint
   return DosResult<T>::failure(code);
 }
 
-DosResult<DosHandle> SimDosFiles::open_device(const std::string& text, const Call& call,
-                                              const DosDevice& device, DosAccess access) {
+DosResult<DosHandle> SimDosFiles::open_handle(const std::string& text, const Call& call,
+                                              OpenFile file) {
   const auto handle = free_handle();
   if (!handle) return refuse<DosHandle>(text, call, dos_error::kNoHandleLeft);
-  handles_[*handle] = OpenFile{device.name, 0, access, false, device};
+  handles_[*handle] = std::move(file);
   log(text, call);
   return DosResult<DosHandle>::success(*handle);
 }
@@ -165,7 +166,10 @@ DosResult<DosHandle> SimDosFiles::create_file(std::string_view name) {
     return fail(not_ready(call, found.drive, dos_error::kAccessDenied));
   }
   if (auto code = name_error(found.what, NameUse::kCreate)) return fail(*code);
-  if (found.device) return open_device(text, call, *found.device, DosAccess::kReadWrite);
+  if (found.device) {
+    return open_handle(text, call,
+                       {found.device->name, 0, DosAccess::kReadWrite, false, found.device});
+  }
   if (disk_.read_only(found.key)) return fail(dos_error::kAccessDenied);
   // A file that is open cannot be emptied under its reader: refused as access denied, the same
   // answer the host gives, so that a table named as its own output is kept.
@@ -202,15 +206,13 @@ DosResult<DosHandle> SimDosFiles::open_file(std::string_view name, DosAccess acc
     return fail(not_ready(call, found.drive, dos_error::kFileNotFound));
   }
   if (auto code = name_error(found.what, NameUse::kOpen)) return fail(*code);
-  if (found.device) return open_device(text, call, *found.device, access);
+  if (found.device) {
+    return open_handle(text, call, {found.device->name, 0, access, false, found.device});
+  }
   if (access != DosAccess::kRead && disk_.read_only(found.key)) {
     return fail(dos_error::kAccessDenied);
   }
-  const auto handle = free_handle();
-  if (!handle) return fail(dos_error::kNoHandleLeft);
-  handles_[*handle] = OpenFile{found.key, 0, access, false, {}};
-  log(text, call);
-  return DosResult<DosHandle>::success(*handle);
+  return open_handle(text, call, {found.key, 0, access, false, {}});
 }
 
 DosResult<uint32_t> SimDosFiles::move_file_pointer(DosHandle handle, int32_t offset,

@@ -71,9 +71,9 @@ class SimDosFiles final : public platform::DosFileServices {
   bool critical_error(Call& call, uint8_t code, uint16_t ax);
   // A read or write fault of one of DOS's character devices.
   bool device_error(Call& call, uint8_t code, bool writing);
-  platform::DosResult<platform::DosHandle> open_device(const std::string& text, const Call& call,
-                                                       const DosDevice& device,
-                                                       platform::DosAccess access);
+  // Gives the file the lowest free handle and logs the call; fails with no handle left.
+  platform::DosResult<platform::DosHandle> open_handle(const std::string& text, const Call& call,
+                                                       OpenFile file);
   // A read or write fault on the disk C.
   bool disk_error(Call& call, uint8_t code, bool writing);
   // The drive of the name is not ready; gives the code the call then fails with.

@@ -74,10 +74,7 @@ void SimUart::program(const platform::LineSettings& settings, platform::ModemCon
   unmasked_ = true;
   polling_ = true;
   open_ticks_ = 0;
-  if (!initial_bytes_given_) {
-    initial_bytes_given_ = true;
-    arrive(setup_.receive);
-  }
+  give_initial_bytes();
   deliver_held();
 }
 
@@ -123,15 +120,18 @@ void SimUart::deliver_held() {
   }
 }
 
+void SimUart::give_initial_bytes() {
+  if (initial_bytes_given_) return;
+  initial_bytes_given_ = true;
+  arrive(setup_.receive);
+}
+
 bool SimUart::more_bytes_scheduled() const {
   return !setup_.arrive.empty() && setup_.arrive.back().at.n > last_tick_;
 }
 
 bool SimUart::poll_received(uint8_t& byte) {
-  if (!initial_bytes_given_) {
-    initial_bytes_given_ = true;
-    arrive(setup_.receive);
-  }
+  give_initial_bytes();
   std::deque<uint8_t>& from = received_.empty() ? waiting_ : received_;
   if (from.empty()) return false;
   byte = from.front();

@@ -65,6 +65,8 @@ class SimUart final : public platform::SerialPortHardware {
 
  private:
   void arrive(const Bytes& bytes);
+  // The bytes already received before the port is first used arrive, once.
+  void give_initial_bytes();
   bool interrupt_open() const;
   bool more_bytes_scheduled() const;
   void end_of_open() { polling_ = false; }
