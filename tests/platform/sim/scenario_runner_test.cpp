@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "platform/sim/machine_halt.h"
 
 namespace uncool::sim {
 namespace {
@@ -32,7 +33,6 @@ constexpr char kRowSeparator = '#';
 // Fields of an expect file about uncool-pc itself rather than the transcript.
 constexpr const char* kStatusField = "uncool_pc_status";
 constexpr const char* kStderrField = "uncool_pc_stderr";
-constexpr int kHaltedStatus = 3;
 
 std::string read_all(const fs::path& path);
 
