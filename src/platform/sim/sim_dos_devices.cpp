@@ -53,9 +53,7 @@ void SimDosDevices::read_console_line() {
   std::vector<int> widths;  // screen columns each character's echo took
   for (;;) {
     const platform::Keystroke keystroke = keyboard_.read_key();
-    // The 0000h keystroke the BIOS leaves for a Ctrl+Break is a break to DOS, as Ctrl-C is.
-    const bool ctrl_break = keystroke.character == 0 && keystroke.scan_code == 0;
-    const uint8_t key = ctrl_break ? kCtrlC : keystroke.character;
+    const uint8_t key = is_ctrl_break_keystroke(keystroke) ? kCtrlC : keystroke.character;
     const int column = video_.cursor_column(video_.page());
     switch (key) {
       case 0:

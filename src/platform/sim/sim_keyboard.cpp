@@ -101,9 +101,7 @@ bool SimKeyboard::take_break_keystroke() {
   constexpr uint8_t kCtrlC = 0x03;
   if (buffer_.empty()) return false;
   const platform::Keystroke first = buffer_.front();
-  const bool ctrl_c = first.character == kCtrlC;
-  const bool ctrl_break = first.character == 0 && first.scan_code == 0;
-  if (!ctrl_c && !ctrl_break) return false;
+  if (first.character != kCtrlC && !is_ctrl_break_keystroke(first)) return false;
   buffer_.pop_front();
   return true;
 }

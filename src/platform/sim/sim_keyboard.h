@@ -12,6 +12,12 @@
 
 namespace uncool::sim {
 
+// The 0000h keystroke that the BIOS leaves in its buffer for a Ctrl+Break: DOS takes it as a
+// break, as it does Ctrl-C.
+inline bool is_ctrl_break_keystroke(const platform::Keystroke& key) {
+  return key.character == 0 && key.scan_code == 0;
+}
+
 // The keyboard of the simulated PC: the data port and shift flags of the key event being served,
 // IRQ 1 (vector 09h), and the BIOS's own keyboard handler with its 16-word buffer that the BIOS
 // keyboard service reads.
