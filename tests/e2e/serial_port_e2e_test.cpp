@@ -21,10 +21,10 @@ using host::testing::PseudoTerminal;
 using host::testing::read_file;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
+using testing::kMissingPort;
 using testing::ProcessRun;
 using testing::UncoolProcess;
 
-constexpr char kMissingPort[] = "/nonexistent/uncool-serial-port";
 // Longer than any run here needs; a run still going then has hung.
 constexpr auto kDeadline = std::chrono::seconds(20);
 
@@ -36,55 +36,56 @@ testing::ProcessOptions with_com1(const std::string& device) {
   return options;
 }
 
-ProcessRun run_on(const TemporaryDirectory& directory, const std::string& argument,
-                  const std::string& device) {
-  return testing::run_uncool(directory.path(), {argument}, with_com1(device));
-}
+// Each run in a fresh directory of its own.
+class SerialPortEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(directory_.made()); }
 
-TEST(SerialPortEndToEnd, ConvertsThePairsThePeerSent) {
+  ProcessRun run_on(const std::string& argument, const std::string& device) const {
+    return testing::run_uncool(directory_.path(), {argument}, with_com1(device));
+  }
+
+  TemporaryDirectory directory_;
+};
+
+TEST_F(SerialPortEndToEnd, ConvertsThePairsThePeerSent) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
   const termios before = pty->slave_settings();
   // Sent before the program starts: the device holds them when the port opens. The comment,
   // the three-letter line and the byte above 127 go through like those of a disk table.
   ASSERT_TRUE(pty->send("// pairs\rab\rQz\rabc\r\xE9x\r"));
   ASSERT_TRUE(pty->wait_until_held());
-  const ProcessRun run = run_on(directory, "COM1:9600,N,8,1", pty->slave_name());
+  const ProcessRun run = run_on("COM1:9600,N,8,1", pty->slave_name());
   EXPECT_EQ(run.status, 0) << run.standard_error;
-  EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\nzQ\r\nx\xE9\r\n");
+  EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\nzQ\r\nx\xE9\r\n");
   EXPECT_TRUE(same_settings(pty->slave_settings(), before)) << "the terminal is put back";
   EXPECT_EQ(pty->received(), "") << "the program sends nothing";
 }
 
-TEST(SerialPortEndToEnd, TakesBytesThatArriveWhileItWaits) {
+TEST_F(SerialPortEndToEnd, TakesBytesThatArriveWhileItWaits) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
   // A line without its end: the program reads 'ab' and waits for the rest.
   ASSERT_TRUE(pty->send("ab"));
   ASSERT_TRUE(pty->wait_until_held());
-  UncoolProcess program(directory.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
+  UncoolProcess program(directory_.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(program.running()) << "it waits for the line's end";
   ASSERT_TRUE(pty->send("\r"));
   const ProcessRun run = program.finish();
   EXPECT_EQ(run.status, 0) << run.standard_error;
-  EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n");
+  EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\n");
 }
 
 // Once the peer has gone no byte can come, and the reader sleeps instead of spinning; a signal
 // still ends it, in order.
-TEST(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
+TEST_F(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
   ASSERT_TRUE(pty->send("ab"));
   ASSERT_TRUE(pty->wait_until_held());
-  UncoolProcess program(directory.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
+  UncoolProcess program(directory_.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
   // Once the program has taken 'ab' it waits for the line's end; a hang-up before that could
   // drop the bytes still in the device, and the pass would end at once.
   ASSERT_TRUE(pty->wait_until_taken());
@@ -94,40 +95,36 @@ TEST(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
   ::kill(program.pid(), SIGTERM);
   const ProcessRun run = program.finish();
   EXPECT_EQ(run.status, 128 + SIGTERM) << run.standard_error;
-  EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
+  EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "");
 }
 
-TEST(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
-  host::testing::write_file(directory / "plain", "ab\r");
+TEST_F(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
+  host::testing::write_file(directory_ / "plain", "ab\r");
   struct Case {
     const char* name;
     std::string device;
   };
   const Case cases[] = {
       {"missing_device", kMissingPort},
-      {"regular_file", directory / "plain"},
+      {"regular_file", directory_ / "plain"},
       {"character_device_that_is_no_terminal", "/dev/null"},
   };
   for (const Case& c : cases) {
-    const ProcessRun run = run_on(directory, "COM1:", c.device);
+    const ProcessRun run = run_on("COM1:", c.device);
     EXPECT_EQ(run.status, 68) << c.name;
     EXPECT_EQ(run.standard_error, "Error 68  at pgm-ctr: 38 \n") << c.name;
-    EXPECT_FALSE(std::filesystem::exists(directory / "uncool.ltr")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr")) << c.name;
   }
-  const ProcessRun second = run_on(directory, "COM2:", kMissingPort);
+  const ProcessRun second = run_on("COM2:", kMissingPort);
   EXPECT_EQ(second.status, 68);
 }
 
-TEST(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
+TEST_F(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
   const termios before = pty->slave_settings();
   ASSERT_TRUE(pty->send("ab\r"));
-  const ProcessRun run = run_on(directory, "COM1:9600,X", pty->slave_name());
+  const ProcessRun run = run_on("COM1:9600,X", pty->slave_name());
   EXPECT_EQ(run.status, 64);
   EXPECT_EQ(run.standard_error, "Error 64  at pgm-ctr: 38 \n");
   EXPECT_TRUE(same_settings(pty->slave_settings(), before));

@@ -21,7 +21,6 @@ namespace uncool::testing {
 
 namespace {
 
-constexpr char kMissingPort[] = "/nonexistent/uncool-serial-port";
 // A wait status no process ends with: the program was waited for elsewhere.
 constexpr int kStatusLost = -1;
 

@@ -11,6 +11,9 @@
 
 namespace uncool::testing {
 
+// A device path that cannot exist: where a run's serial ports point unless a test names one.
+inline constexpr char kMissingPort[] = "/nonexistent/uncool-serial-port";
+
 // A user and group to run the program as, in place of the test's own.
 struct RunAs {
   uid_t user = 0;
