@@ -74,9 +74,15 @@ def small_table():
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    directory = sys.argv[1]
+    arguments = sys.argv[1:]
+    # -h and --help ask for the usage, never name a directory ("./--help" does).
+    if arguments in (['-h'], ['--help']):
+        print(__doc__.strip())
+        return
+    if len(arguments) != 1:
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
+    directory = arguments[0]
     os.makedirs(directory, exist_ok=True)
     write_table(os.path.join(directory, 'pairs-64m.ltr'), mixed_lines(random.Random(SEED)),
                 64 * MIB)

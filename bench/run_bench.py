@@ -48,7 +48,8 @@ SED_PROGRAM = ['-n', '-E', '-e', '/^\\/\\/\\r$/d', '-e', 's/^(.)(.)\\r$/\\2\\1\\
 
 
 def commands(uncool):
-    """(name, argv, output file, where the program comes from) for each command."""
+    """(name, argv, output file) for each command; "uncool.ltr" is the program's own output,
+    any other file takes the command's standard output."""
     python = '/usr/bin/python3' if os.path.exists('/usr/bin/python3') else 'python3'
     return [
         ('uncool', [uncool, 'table.ltr'], 'uncool.ltr'),
