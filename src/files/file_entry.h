@@ -33,6 +33,10 @@ inline constexpr int16_t kFileEntryBytes = 32;
 // The longest record of mode "R" and of a serial port: 32 + the record fits in a block.
 inline constexpr int16_t kMaxRecordLength = 32735;
 
+inline bool is_record_length_allowed(int16_t record_length) {
+  return record_length >= 0 && record_length <= kMaxRecordLength;
+}
+
 // One open file or device. The entry with its buffer is one block of 32 + buffer_size bytes in
 // the string space: `block` is that room, the buffer its bytes from 32 on.
 struct FileEntry {

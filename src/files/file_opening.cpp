@@ -146,8 +146,7 @@ void open_file(FileContext& files, int16_t file_number, StringOperand name, Stri
   }
 
   uint8_t mode_code = request.mode->code;
-  if (!device && mode_code == file_mode::kRandom &&
-      (record_length < 0 || record_length > kMaxRecordLength)) {
+  if (!device && mode_code == file_mode::kRandom && !is_record_length_allowed(record_length)) {
     raise_run_time_error(error::kArgumentOutOfRange);
   }
   uint16_t buffer_size = device ? 1 : buffer_size_for(mode_code, record_length);

@@ -62,9 +62,8 @@ class ByteReader {
   bool is_disk_file() const { return entry_.device == Device::kDiskFile; }
 
  private:
+  // The entry has a buffer: read_line refuses one without before any byte is taken.
   std::optional<uint8_t> peek_disk() {
-    // A record length of 0 leaves no buffer to take a byte through.
-    if (entry_.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
     if (entry_.position >= static_cast<int16_t>(entry_.buffer_size)) {
       refill_block(files_, entry_, buffer_);
     }
@@ -123,8 +122,6 @@ size_t first_cr_or_end_mark(const uint8_t* bytes) {
 // sixteen bytes at a time and then copied whole, so a long line costs little more than its copy.
 LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer,
                           LineArea& line, size_t& collected) {
-  // A record length of 0 leaves no buffer to take a byte through.
-  if (entry.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
   const size_t size = entry.buffer_size;
   constexpr size_t kFull = kLineAreaBytes;
   for (;;) {
@@ -272,6 +269,8 @@ Temporary read_line(FileContext& files, int16_t file_number) {
   size_t collected = 0;
   LineEnd ended;
   if (entry.device == Device::kDiskFile) {
+    // A record length of 0 leaves no buffer to take a byte through.
+    if (entry.buffer_size == 0) raise_run_time_error(error::kArgumentOutOfRange);
     const std::span<uint8_t> buffer = entry_buffer(files.strings, entry);
     ended = collect_from_disk(files, entry, buffer, line, collected);
     if (ended == LineEnd::kAtData && collected == 0) raise_run_time_error(error::kEndOfData);

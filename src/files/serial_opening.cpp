@@ -3,13 +3,12 @@
 #include <optional>
 
 #include "errors/run_time_error.h"
+#include "files/device_table.h"
 #include "files/serial_port.h"
 
 namespace uncool {
 
 namespace {
-
-constexpr uint8_t kNoWidth = 255;
 
 // Undoes an open that does not complete, on every way out of it, run-time errors included.
 class OpeningGuard {
@@ -33,7 +32,7 @@ class OpeningGuard {
 
 void open_serial_port(FileContext& files, Device device, std::string_view options,
                       int16_t file_number, int16_t record_length) {
-  SerialPort* port = files.serial_ports[device == Device::kSerial1 ? 0 : 1];
+  SerialPort* port = serial_port_for(files, device);
   // A machine without the driver's state for the port has no such port.
   if (!port) raise_run_time_error(error::kPortNotPresent);
 
@@ -52,9 +51,7 @@ void open_serial_port(FileContext& files, Device device, std::string_view option
   if (!port->wait_for_modem_status()) raise_run_time_error(error::kDeviceTimeout);
 
   if (files.table.find_entry(file_number)) raise_run_time_error(error::kFileAlreadyOpen);
-  if (record_length < 0 || record_length > kMaxRecordLength) {
-    raise_run_time_error(error::kArgumentOutOfRange);
-  }
+  if (!is_record_length_allowed(record_length)) raise_run_time_error(error::kArgumentOutOfRange);
   const uint16_t buffer_size = static_cast<uint16_t>(record_length);
 
   FileEntry entry;
@@ -62,7 +59,7 @@ void open_serial_port(FileContext& files, Device device, std::string_view option
   entry.device = device;
   entry.mode = file_mode::kRandom;  // whatever letter was given
   entry.buffer_size = buffer_size;
-  entry.width = kNoWidth;
+  entry.width = device_width(device, files.screen_columns);
   entry.lf_after_cr = settings->lf_after_cr ? 1 : 0;
   entry.block = files.strings.reserve_block(static_cast<int16_t>(kFileEntryBytes + buffer_size));
   files.table.append(entry);

@@ -82,9 +82,7 @@ void SerialPort::abandon_open(bool claimed) {
 }
 
 void SerialPort::close() {
-  give_back_handler();
-  reset_port();
-  hardware_->release();
+  abandon_open(true);
   open_ = false;
 }
 
@@ -143,8 +141,12 @@ void SerialPort::transmit(std::span<const uint8_t> bytes) {
   for (uint8_t byte : bytes) hardware_->transmit(byte);
 }
 
+SerialPort* serial_port_for(FileContext& files, Device device) {
+  return files.serial_ports[device == Device::kSerial1 ? 0 : 1];
+}
+
 SerialPort& serial_port_of(FileContext& files, const FileEntry& entry) {
-  SerialPort* port = files.serial_ports[entry.device == Device::kSerial1 ? 0 : 1];
+  SerialPort* port = serial_port_for(files, entry.device);
   assert(port && port->is_open() && "a serial entry stands for an open port");
   return *port;
 }

@@ -89,6 +89,8 @@ class SerialPort final : public platform::InterruptHandler {
   bool bytes_lost_pending_ = false;
 };
 
+// The driver of "COM1:" or "COM2:"; null where the machine has no such port.
+SerialPort* serial_port_for(FileContext& files, Device device);
 // The driver of the port that an open serial entry stands for.
 SerialPort& serial_port_of(FileContext& files, const FileEntry& entry);
 
