@@ -168,17 +168,6 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
   }
 }
 
-// Every LF that follows is consumed; the first other byte stays.
-void skip_line_feeds_on_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
-  for (;;) {
-    if (entry.position >= static_cast<int16_t>(entry.buffer_size)) {
-      refill_block(files, entry, buffer);
-    }
-    if (buffer[static_cast<size_t>(entry.position)] != kLineFeed) return;
-    ++entry.position;
-  }
-}
-
 bool is_blank_or_tab(uint8_t byte) { return byte == kBlank || byte == kTab; }
 
 // Every LF that follows is consumed.
@@ -274,7 +263,10 @@ Temporary read_line(FileContext& files, int16_t file_number) {
     const std::span<uint8_t> buffer = entry_buffer(files.strings, entry);
     ended = collect_from_disk(files, entry, buffer, line, collected);
     if (ended == LineEnd::kAtData && collected == 0) raise_run_time_error(error::kEndOfData);
-    if (ended == LineEnd::kAtCarriageReturn) skip_line_feeds_on_disk(files, entry, buffer);
+    if (ended == LineEnd::kAtCarriageReturn) {
+      ByteReader reader(files, entry);
+      skip_line_feeds(reader);
+    }
   } else {
     ended = collect_from_device(files, entry, line, collected);
   }
