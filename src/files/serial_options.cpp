@@ -146,7 +146,6 @@ bool set_option(OptionReader& reader, SerialSettings& settings) {
       settings.lf_after_cr = true;
       return true;
     case 'P' << 8 | 'E':
-      settings.parity_check = true;
       settings.line.check_parity = true;
       return true;
     default:

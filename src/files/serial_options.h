@@ -18,8 +18,7 @@ struct SerialSettings {
   uint16_t clear_to_send_timeout_ms = 1000;
   uint16_t data_set_ready_timeout_ms = 1000;
   uint16_t carrier_detect_timeout_ms = 0;
-  bool lf_after_cr = false;   // "LF"
-  bool parity_check = false;  // "PE"
+  bool lf_after_cr = false;  // "LF"; "PE" is line.check_parity
 
   uint16_t largest_timeout_ms() const;
   // Polls of the modem-status lines before the open gives up: the largest timeout divided by 50,

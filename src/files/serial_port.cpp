@@ -89,7 +89,7 @@ void SerialPort::close() {
 void SerialPort::on_interrupt(platform::InterruptRegisters&) {
   while (std::optional<platform::ReceivedByte> received = hardware_->receive()) {
     const platform::LineErrors& errors = received->errors;
-    const bool parity_counts = errors.parity && settings_.parity_check;
+    const bool parity_counts = errors.parity && settings_.line.check_parity;
     if (errors.overrun || errors.framing || errors.break_received || parity_counts) {
       line_error_pending_ = true;
     }

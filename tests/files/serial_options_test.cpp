@@ -77,11 +77,7 @@ TEST(ParseSerialOptions, GivesTheSettingsOfEachField) {
        }},
       {"largest_timeout_accepted", ",,,,CD65535",
        [](SerialSettings& s) { s.carrier_detect_timeout_ms = 65535; }},
-      {"pe_checks_parity", ",,,,PE",
-       [](SerialSettings& s) {
-         s.parity_check = true;
-         s.line.check_parity = true;
-       }},
+      {"pe_checks_parity", ",,,,PE", [](SerialSettings& s) { s.line.check_parity = true; }},
       {"spaces_tabs_line_feeds_around_fields", " 2400 ,\tE\n, 7 ,2 , LF ",
        [](SerialSettings& s) {
          s.line.divisor = 48;
