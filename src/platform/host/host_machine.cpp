@@ -64,14 +64,17 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
             platform::vector::kSerialPort1, hardware_.vectors()),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), kCom2Address,
             platform::vector::kSerialPort2, hardware_.vectors()),
-      checked_files_(files_, [this] { signals_.end_program_on_signal(process_); }),
-      checked_keyboard_(keyboard_, [this] { signals_.end_program_on_signal(process_); }),
-      checked_com1_(com1_, [this] { signals_.end_program_on_signal(process_); }),
-      checked_com2_(com2_, [this] { signals_.end_program_on_signal(process_); }),
-      machine_{process_, checked_files_, video_, checked_keyboard_, hardware_, {nullptr, nullptr}} {
-  machine_.serial_ports[0] = &checked_com1_;
-  machine_.serial_ports[1] = &checked_com2_;
+      checked_files_(files_, signal_check()),
+      checked_keyboard_(keyboard_, signal_check()),
+      checked_com1_(com1_, signal_check()),
+      checked_com2_(com2_, signal_check()),
+      machine_{process_,          checked_files_, video_,
+               checked_keyboard_, hardware_,      {&checked_com1_, &checked_com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
+}
+
+SignalCheck HostMachine::signal_check() {
+  return [this] { signals_.end_program_on_signal(process_); };
 }
 
 }  // namespace uncool::host

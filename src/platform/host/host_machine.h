@@ -33,6 +33,9 @@ class HostMachine {
   int exit_status(int program_status) const { return signals_.exit_status(program_status); }
 
  private:
+  // Ends the program on a signal that has come, in order.
+  SignalCheck signal_check();
+
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
   HostSignals signals_;  // caught until everything else has been given back
   HostMachineHardware hardware_;
