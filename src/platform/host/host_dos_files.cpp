@@ -12,6 +12,7 @@
 
 #include "platform/host/fd_transfer.h"
 #include "platform/host/host_path_resolver.h"
+#include "platform/host/open_retrying.h"
 #include "platform/host/seekable_copy.h"
 
 namespace uncool::host {
@@ -29,14 +30,6 @@ constexpr uint16_t kWriteOperation = 0x0100;
 // One call moves at most what a 16-bit count can say.
 constexpr size_t kLargestTransfer = std::numeric_limits<uint16_t>::max();
 constexpr off_t kLargestPosition = std::numeric_limits<uint32_t>::max();
-
-int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 ParentDirectory parent_directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -67,7 +60,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
   const int flags = access == platform::DosAccess::kRead    ? O_RDONLY
                     : access == platform::DosAccess::kWrite ? O_WRONLY
                                                             : O_RDWR;
-  UniqueFd fd(open_retrying(path, flags));
+  UniqueFd fd(open_retrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -119,7 +112,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   // A FIFO or a device is only written: opened for reading too, a FIFO would have the program
   // as a reader of its own and never tell that its reader has gone.
   const int access = exists && !S_ISREG(existing.st_mode) ? O_WRONLY : O_RDWR;
-  UniqueFd fd(open_retrying(path, access | O_CREAT | O_TRUNC, 0666));
+  UniqueFd fd(open_retrying(path.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(

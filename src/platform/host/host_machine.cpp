@@ -4,11 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/host/open_retrying.h"
 #include "platform/host/teletype_screen.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/host/unique_fd.h"
@@ -27,10 +27,7 @@ bool standard_error_is_the_terminal() {
 
 std::unique_ptr<HostScreen> make_screen() {
   if (standard_error_is_the_terminal()) {
-    int fd;
-    do {
-      fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_retrying("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return std::make_unique<TerminalScreen>(UniqueFd(fd));
   }
   return std::make_unique<TeletypeScreen>(STDERR_FILENO);

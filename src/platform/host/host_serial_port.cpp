@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/host/host_signals.h"
+#include "platform/host/open_retrying.h"
 
 namespace uncool::host {
 
@@ -33,11 +34,8 @@ uint16_t HostSerialPort::address() const {
 
 bool HostSerialPort::claim() {
   release();
-  int fd;
-  do {
-    // Without waiting for a carrier, and never as the controlling terminal.
-    fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  // Without waiting for a carrier, and never as the controlling terminal.
+  const int fd = open_retrying(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   UniqueFd opened(fd);
   if (!::isatty(opened.get())) return false;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/host/open_retrying.h"
+
 namespace uncool::host {
 
 std::string temporary_directory() {
@@ -18,9 +20,7 @@ TemporaryFile open_temporary_file(const std::string& directory, TemporaryKind ki
   TemporaryFile file;
   int fd;
   if (kind == TemporaryKind::kUnnamed) {
-    do {
-      fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    fd = open_retrying(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   } else {
     std::string pattern = directory + "/uncool-XXXXXX";
     fd = ::mkostemp(pattern.data(), O_CLOEXEC);
