@@ -17,6 +17,7 @@ namespace uncool {
 namespace {
 
 using host::testing::read_file;
+using host::testing::repeated;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using testing::ProcessRun;
@@ -60,12 +61,6 @@ std::optional<ProcessRun> run_on_terminal(const std::string& directory,
       testing::run_uncool(directory, arguments, options_for(input, extra_environment, streams));
   if (!run.started) return std::nullopt;
   return run;
-}
-
-std::string repeated(std::string_view text, size_t times) {
-  std::string all;
-  for (size_t i = 0; i < times; ++i) all += text;
-  return all;
 }
 
 struct Case {

@@ -32,6 +32,7 @@ namespace {
 
 using host::testing::PseudoTerminal;
 using host::testing::read_file;
+using host::testing::repeated;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
@@ -42,13 +43,6 @@ using namespace std::chrono_literals;
 // 16 MB of pairs: a second or more of work, of which the tests see only the first bytes.
 constexpr size_t kPairs = 4'000'000;
 constexpr auto kPatience = 20s;
-
-std::string repeated(std::string_view text, size_t times) {
-  std::string all;
-  all.reserve(text.size() * times);
-  for (size_t i = 0; i < times; ++i) all += text;
-  return all;
-}
 
 const std::string& big_table() {
   static const std::string table = repeated("ab\r\n", kPairs);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace uncool::host::testing {
@@ -152,6 +153,14 @@ inline std::string read_file(const std::string& path) {
 
 inline void make_directory(const std::string& path) {
   ASSERT_TRUE(std::filesystem::create_directories(path)) << "cannot make " << path;
+}
+
+// The text written out `times` times over, as a table of many like lines.
+inline std::string repeated(std::string_view text, size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 }  // namespace uncool::host::testing
