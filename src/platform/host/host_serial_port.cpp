@@ -38,7 +38,7 @@ bool HostSerialPort::claim() {
   const int fd = open_retrying(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   UniqueFd opened(fd);
-  if (!::isatty(opened.get())) return false;
+  // Nothing when the device is no terminal.
   std::optional<TermiosAdapter> terminal = TermiosAdapter::take_over(opened.get());
   if (!terminal) return false;
   fd_ = std::move(opened);

@@ -32,7 +32,6 @@ class TermiosAdapter {
   // The raw line with these settings, in force at once; pending input is kept. False when the
   // terminal refuses them.
   bool apply(const platform::LineSettings& settings);
-  const termios& found() const { return found_; }
 
  private:
   TermiosAdapter(int fd, const termios& found) : fd_(fd), found_(found) {}
