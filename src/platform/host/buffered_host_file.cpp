@@ -232,8 +232,9 @@ bool BufferedHostFile::reserve(off_t begin, off_t end) {
           std::min(std::max(reserve_ahead_ * 2, kSecondReserveAheadBytes), kReserveAheadBytes);
       return true;
     }
+    const bool short_of_room = error == ENOSPC || error == EDQUOT || error == EFBIG;
     // Short of room: ask for less ahead, down to the bytes of this write alone.
-    if ((error == ENOSPC || error == EDQUOT || error == EFBIG) && target > end) {
+    if (short_of_room && target > end) {
       if (reserve_ahead_ > 0) {
         reserve_ahead_ = reserve_ahead_ / 2 >= kReserveBlockBytes ? reserve_ahead_ / 2 : 0;
       } else {
@@ -242,7 +243,7 @@ bool BufferedHostFile::reserve(off_t begin, off_t end) {
       continue;
     }
     // A file system that cannot reserve room takes every write straight from here on.
-    if (error != ENOSPC && error != EDQUOT && error != EFBIG) can_reserve_ = false;
+    if (!short_of_room) can_reserve_ = false;
     return false;
   }
 }
