@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <cerrno>
 #include <span>
 
 #include "platform/host/fd_transfer.h"
