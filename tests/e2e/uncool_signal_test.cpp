@@ -127,10 +127,16 @@ TEST(UncoolSignalTest, AFifoWhoseReaderHasGoneFailsTheWriteWithError57) {
   ASSERT_GE(reader, 0);
 
   UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
-  pollfd ready{reader, POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the program wrote nothing";
+  // The pair and its line end come in writes of their own: read until all four bytes are here.
   char first[4];
-  EXPECT_EQ(::read(reader, first, sizeof first), 4);
+  size_t got = 0;
+  while (got < sizeof first) {
+    pollfd ready{reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the program wrote " << got << " bytes";
+    const ssize_t n = ::read(reader, first + got, sizeof first - got);
+    ASSERT_GT(n, 0) << "the program closed the FIFO after " << got << " bytes";
+    got += static_cast<size_t>(n);
+  }
   ::close(reader);
   const ProcessRun run = program.finish();
 
