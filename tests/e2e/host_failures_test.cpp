@@ -81,6 +81,10 @@ TEST(HostFailuresTest, PermissionDeniedLeavesEverythingAsItWas) {
   const auto runner = unprivileged_runner();
   if (!runner) GTEST_SKIP() << "run as root with no unprivileged user to become";
   const std::optional<testing::RunAs>& user = *runner;
+  // The program itself must be reachable by that user: a build in a private directory is not.
+  if (user && !reachable_by_others(UNCOOL_BINARY)) {
+    GTEST_SKIP() << "the built program is not reachable by an unprivileged user";
+  }
   struct Case {
     const char* name;
     mode_t table_mode;
