@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "errors/run_time_error.h"
 #include "files/device_table.h"
 #include "files/serial_port.h"
@@ -98,28 +102,39 @@ class ByteReader {
 
 enum class LineEnd { kAtData, kAtCarriageReturn, kFull };
 
-// Sixteen bytes looked at at once.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-constexpr size_t kChunkBytes = sizeof(Bytes16);
-using LineArea = std::array<uint8_t, kLineAreaBytes>;
+// The bytes of a disk file are looked at, and moved into the line area, a step of 32 at a time.
+constexpr size_t kStepBytes = 32;
+// The line area holds a whole step past its last place, so a step never needs to be cut short.
+using LineArea = std::array<uint8_t, kLineAreaBytes + kStepBytes>;
+static_assert(StringSpace::kReadableSlackBytes >= kStepBytes,
+              "a step that begins inside the space stays inside the readable bytes");
 
-// Where the first CR or end-of-file byte stands among the sixteen bytes; 16 when none does.
-size_t first_cr_or_end_mark(const uint8_t* bytes) {
-  Bytes16 chunk;
-  std::memcpy(&chunk, bytes, sizeof chunk);
-  const Bytes16 hits = (chunk == kCarriageReturn) | (chunk == kEndOfFileByte);
-  uint64_t halves[2];
-  std::memcpy(halves, &hits, sizeof halves);
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  if (halves[0] != 0) return static_cast<size_t>(std::countr_zero(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-  return kChunkBytes;
+// One bit for each of the 32 bytes, the first byte's the lowest: set where a CR or the
+// end-of-file byte stands.
+uint32_t marks_of_step(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileByte));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+  const auto marks = [&](__m128i chunk) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, end_mark)))));
+  };
+  return marks(low) | marks(high) << 16;
+#else
+  uint32_t marks = 0;
+  for (size_t i = 0; i < kStepBytes; ++i) {
+    if (bytes[i] == kCarriageReturn || bytes[i] == kEndOfFileByte) marks |= uint32_t{1} << i;
+  }
+  return marks;
+#endif
 }
 
 // Collects a line of a disk file straight from its buffer, by the rules of taking bytes one by
 // one: the end-of-file byte ends the data and stays; a CR ends the line unless it follows a
-// collected LF; 255 characters end it. The run of bytes up to the next CR or end mark is found
-// sixteen bytes at a time and then copied whole, so a long line costs little more than its copy.
+// collected LF; 255 characters end it. The run of bytes up to the next CR or end mark is moved
+// and searched in the same steps, so a long line costs little more than one move of its bytes.
 LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer,
                           LineArea& line, size_t& collected) {
   const size_t size = entry.buffer_size;
@@ -128,17 +143,21 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
     if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
     size_t position = static_cast<size_t>(entry.position);
     for (;;) {
-      // Only bytes inside the block and inside the line area's room can be taken; the search may
-      // look past both, into the string space's readable slack at most.
+      // Only bytes inside the block and inside the line area's room can be taken; a step may
+      // look past both, into the string space's readable slack and the line area's spare room.
       const size_t limit = std::min(size - position, kFull - collected);
       size_t run = 0;
       for (;;) {
-        const size_t ordinary = first_cr_or_end_mark(buffer.data() + position + run);
-        run += ordinary;
-        if (ordinary < kChunkBytes || run >= limit) break;
+        const uint8_t* const from = buffer.data() + position + run;
+        std::memcpy(line.data() + collected + run, from, kStepBytes);
+        if (const uint32_t marks = marks_of_step(from); marks != 0) {
+          run += static_cast<size_t>(std::countr_zero(marks));
+          break;
+        }
+        run += kStepBytes;
+        if (run >= limit) break;
       }
       run = std::min(run, limit);
-      platform::copy_bytes(line.data() + collected, buffer.data() + position, run);
       collected += run;
       position += run;
       if (collected == kFull) {
@@ -165,6 +184,19 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
       if (position == size) break;
     }
     entry.position = static_cast<int16_t>(position);
+  }
+}
+
+// Every LF that follows a line's CR is consumed, straight from the block; the first other byte,
+// the end-of-file byte included, stays.
+void skip_line_feeds_on_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
+  const size_t size = entry.buffer_size;
+  for (;;) {
+    if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
+    size_t position = static_cast<size_t>(entry.position);
+    while (position < size && buffer[position] == kLineFeed) ++position;
+    entry.position = static_cast<int16_t>(position);
+    if (position < size) return;
   }
 }
 
@@ -263,10 +295,7 @@ Temporary read_line(FileContext& files, int16_t file_number) {
     const std::span<uint8_t> buffer = entry_buffer(files.strings, entry);
     ended = collect_from_disk(files, entry, buffer, line, collected);
     if (ended == LineEnd::kAtData && collected == 0) raise_run_time_error(error::kEndOfData);
-    if (ended == LineEnd::kAtCarriageReturn) {
-      ByteReader reader(files, entry);
-      skip_line_feeds(reader);
-    }
+    if (ended == LineEnd::kAtCarriageReturn) skip_line_feeds_on_disk(files, entry, buffer);
   } else {
     ended = collect_from_device(files, entry, line, collected);
   }

@@ -22,9 +22,9 @@ class StringSpace {
   static constexpr int32_t kBookkeepingBytes = 16;
   static constexpr int32_t kBlockOverhead = 8;
   // Bytes past the end of the space that may be read, never written: a reader that looks at
-  // sixteen bytes at once near the end of a buffer stays inside the allocation. Not part of the
-  // space and never counted.
-  static constexpr int32_t kReadableSlackBytes = 16;
+  // 32 bytes at once near the end of a buffer stays inside the allocation. Not part of the space
+  // and never counted.
+  static constexpr int32_t kReadableSlackBytes = 32;
 
   // capacity_bytes: at most 65,536, and at least the bookkeeping.
   explicit StringSpace(int32_t capacity_bytes = kMaxCapacity);

@@ -54,7 +54,7 @@ class BufferedHostFile {
     return window_ == Window::kReadAhead && count <= window_end_ - window_begin_;
   }
   void deliver(std::span<uint8_t> target) {
-    std::memcpy(target.data(), buffer_.get() + window_begin_, target.size());
+    platform::copy_bytes(target.data(), buffer_.get() + window_begin_, target.size());
     window_begin_ += target.size();
   }
   // The bytes at the position; fewer accepted, with the errno, when they do not all fit.

@@ -127,7 +127,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
 
 DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
                                                     platform::SeekMethod method) {
-  OpenFile* file = find(handle);
+  OpenFile* file = find(handle, last_read_);
   if (file == nullptr) return DosResult<uint32_t>::failure(platform::dos_error::kInvalidHandle);
   // From the start the offset is an unsigned 32-bit position; otherwise it is signed.
   off_t host_offset = offset;
@@ -154,16 +154,17 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
 
 DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
   // The common case apart, as for writing: a block of the file of the last call, read ahead.
-  if (last_file_ != nullptr && handle == last_handle_ && buffer.size() <= kLargestTransfer &&
-      last_file_->file.can_deliver(buffer.size())) {
-    last_file_->file.deliver(buffer);
+  OpenFile* const recent = last_read_.file;
+  if (recent != nullptr && handle == last_read_.handle && buffer.size() <= kLargestTransfer &&
+      recent->file.can_deliver(buffer.size())) {
+    recent->file.deliver(buffer);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(buffer.size()));
   }
   return read_file_otherwise(handle, buffer);
 }
 
 DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::span<uint8_t> buffer) {
-  OpenFile* file = find(handle);
+  OpenFile* file = find(handle, last_read_);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   const TransferOutcome got =
       file->file.read(buffer.first(std::min(buffer.size(), kLargestTransfer)));
@@ -174,9 +175,10 @@ DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::spa
 DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const uint8_t> bytes) {
   // The common case apart, so that it costs a few instructions: more bytes for the file of the
   // last call, gathered in its buffer.
-  if (last_file_ != nullptr && handle == last_handle_ && !bytes.empty() &&
-      bytes.size() <= kLargestTransfer && last_file_->file.can_gather(bytes.size())) {
-    last_file_->file.gather(bytes);
+  OpenFile* const recent = last_written_.file;
+  if (recent != nullptr && handle == last_written_.handle && !bytes.empty() &&
+      bytes.size() <= kLargestTransfer && recent->file.can_gather(bytes.size())) {
+    recent->file.gather(bytes);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(bytes.size()));
   }
   return write_file_otherwise(handle, bytes);
@@ -184,7 +186,7 @@ DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const u
 
 DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
                                                        std::span<const uint8_t> bytes) {
-  OpenFile* file = find(handle);
+  OpenFile* file = find(handle, last_written_);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
   if (bytes.empty()) {
     // Cuts the file at the current position; a device has nothing to cut.
@@ -216,7 +218,8 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   const int unsent = node->second.file.flush();
   const int unclosed = node->second.file.close();
   files_.erase(node);
-  last_file_ = nullptr;
+  last_read_ = {};
+  last_written_ = {};
   if (unsent != 0) {
     return fail<Nothing>(map_host_error_at_closing(unsent, Transfer::kWriting), Transfer::kWriting);
   }
@@ -224,13 +227,10 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   return DosResult<Nothing>::success(Nothing{});
 }
 
-HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle) {
-  if (last_file_ != nullptr && handle == last_handle_) return last_file_;
+HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle, RecentFile& recent) {
+  if (recent.file != nullptr && handle == recent.handle) return recent.file;
   auto node = files_.find(handle);
-  if (node != files_.end()) {
-    last_handle_ = handle;
-    last_file_ = &node->second;
-  }
+  if (node != files_.end()) recent = {handle, &node->second};
   return node == files_.end() ? nullptr : &node->second;
 }
 

@@ -51,7 +51,14 @@ class HostDosFiles final : public platform::DosFileServices {
     Transfer close_transfer = Transfer::kReading;  // what a fault at closing counts as
   };
 
-  OpenFile* find(platform::DosHandle handle);
+  // The file of the handle read last and the one written last: nearly every call is for one of
+  // them, and a conversion goes back and forth between the two. Forgotten at every close.
+  struct RecentFile {
+    platform::DosHandle handle = 0;
+    OpenFile* file = nullptr;
+  };
+
+  OpenFile* find(platform::DosHandle handle, RecentFile& recent);
   // Kept out of line, so that the common cases of read_file and write_file stay a few
   // instructions.
   [[gnu::noinline]] platform::DosResult<uint16_t> read_file_otherwise(platform::DosHandle handle,
@@ -70,9 +77,9 @@ class HostDosFiles final : public platform::DosFileServices {
 
   platform::InterruptVectors& vectors_;
   std::map<platform::DosHandle, OpenFile> files_;
-  // The file of the handle asked for last, the one of nearly every call; null after a close.
-  platform::DosHandle last_handle_ = 0;
-  OpenFile* last_file_ = nullptr;
+  // The file of the handle read last and the one written last.
+  RecentFile last_read_;
+  RecentFile last_written_;
 };
 
 }  // namespace uncool::host
