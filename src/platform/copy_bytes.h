@@ -28,7 +28,7 @@ struct Block32 {
 // two or a few bytes long (a pair's characters, a line end, a short line): those are done with
 // a pair of fixed-size moves, which cost less than a call of memcpy. Nearly all the rest are a
 // block or a line (128 or 255 bytes): moves of 32 bytes and one overlapping last move, inline too.
-inline void copy_bytes(uint8_t* to, const uint8_t* from, size_t count) {
+[[gnu::always_inline]] inline void copy_bytes(uint8_t* to, const uint8_t* from, size_t count) {
   if (count >= 8) {
     if (count > 32) {
       size_t done = 0;
