@@ -64,7 +64,8 @@ TEST(HelpAndVersionTest, UsageNamesTheOutputTheStatusesAndTheManual) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   const std::string usage = run_uncool(directory.path(), {"--help"}).standard_output;
-  for (const char* part : {"uncool.ltr", "Exit status", "man uncool", "CR LF"}) {
+  for (const char* part :
+       {"uncool.ltr", "Exit status", "128 plus the signal's number", "man uncool", "CR LF"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
 }

@@ -16,7 +16,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when the table was converted or the run was stopped by a keyboard break;\n"
     "1 when a start-up check failed (its message is on standard output); otherwise the number\n"
-    "of the run-time error that ended it, as in 'Error 53  at pgm-ctr: 38' (53: no such table).\n"
+    "of the run-time error that ended it, as in 'Error 53  at pgm-ctr: 38' (53: no such table);\n"
+    "128 plus the signal's number when SIGHUP, SIGINT or SIGTERM ended it (129, 130, 143).\n"
     "\n"
     "uncool --version shows the version. The manual: man uncool.\n";
 
