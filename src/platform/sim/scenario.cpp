@@ -325,6 +325,59 @@ std::optional<SerialSetup> parse_serial(const Field& field) {
   return port;
 }
 
+// The field a parse has reached, named as Field names it ("display.cursor[0]"), so that a fault
+// the JSON reader itself finds in a value can name the field too.
+class FieldPath {
+ public:
+  bool step(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        steps_.push_back({false, "", 0});
+        break;
+      case json::parse_event_t::array_start:
+        steps_.push_back({true, "", 0});
+        break;
+      case json::parse_event_t::key:
+        steps_.back().key = parsed.get<std::string>();
+        break;
+      case json::parse_event_t::value:
+        element_done();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        steps_.pop_back();
+        element_done();
+        break;
+    }
+    return true;
+  }
+
+  bool empty() const { return steps_.empty(); }
+  std::string name() const {
+    std::string name;
+    for (const Step& step : steps_) {
+      if (step.in_array) {
+        name += "[" + std::to_string(step.index) + "]";
+      } else {
+        if (!name.empty()) name += ".";
+        name += step.key;
+      }
+    }
+    return name;
+  }
+
+ private:
+  struct Step {
+    bool in_array;
+    std::string key;  // in an object: the member being read
+    size_t index;     // in a list: the element being read
+  };
+  void element_done() {
+    if (!steps_.empty() && steps_.back().in_array) ++steps_.back().index;
+  }
+  std::vector<Step> steps_;
+};
+
 }  // namespace
 
 uint8_t default_video_mode(DisplayAdapter adapter) {
@@ -469,6 +522,22 @@ Scenario parse_scenario(const json& document) {
     }
   }
   return s;
+}
+
+Scenario parse_scenario_text(std::string_view text) {
+  FieldPath path;
+  json document;
+  try {
+    document = json::parse(text, [&path](int, json::parse_event_t event, json& parsed) {
+      return path.step(event, parsed);
+    });
+  } catch (const json::out_of_range&) {
+    // The one fault of a value the reader finds itself: a number beyond what a double holds.
+    if (path.empty()) throw;
+    const json unread;
+    Field(unread, path.name()).fail("holds a number too large to represent");
+  }
+  return parse_scenario(document);
 }
 
 }  // namespace uncool::sim

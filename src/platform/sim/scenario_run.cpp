@@ -22,7 +22,7 @@ ScenarioOutcome invalid(const std::string& message) {
 ScenarioOutcome run_scenario_text(std::string_view text) {
   Scenario scenario;
   try {
-    scenario = parse_scenario(nlohmann::json::parse(text));
+    scenario = parse_scenario_text(text);
   } catch (const nlohmann::json::parse_error& error) {
     return invalid(std::string("scenario: not valid JSON: ") + error.what());
   } catch (const ScenarioError& error) {

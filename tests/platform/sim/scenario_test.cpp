@@ -183,10 +183,20 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
        "machine's waits-for-ever limit"},
       {"timer divisor", R"({"timer": {"divisor": 0}})",
        "scenario: field 'timer.divisor': expected a whole number from 1 to 65536"},
+      {"memory beyond a double", R"({"memory": 1e400})",
+       "scenario: field 'memory': holds a number too large to represent"},
+      {"negative number beyond a double", R"({"disk_free": -1e400})",
+       "scenario: field 'disk_free': holds a number too large to represent"},
+      {"number beyond a double in a list",
+       R"({"display": {"page": 0, "cursor": [0, 1e999]}, "memory": 0})",
+       "scenario: field 'display.cursor[1]': holds a number too large to represent"},
+      {"number beyond a double after a list",
+       R"({"keys": [{"at": "pass", "scan": 1}, {"at": "pass", "scan": 1E+400}]})",
+       "scenario: field 'keys[1].scan': holds a number too large to represent"},
   };
   for (const auto& c : cases) {
     try {
-      parse_scenario(json::parse(c.json));
+      parse_scenario_text(c.json);
       ADD_FAILURE() << c.name << ": accepted";
     } catch (const ScenarioError& error) {
       EXPECT_EQ(std::string(error.what()), c.message) << c.name;
