@@ -47,7 +47,8 @@ void open_serial_port(FileContext& files, Device device, std::string_view option
   port->reset_with_defaults();
   std::optional<SerialSettings> settings = parse_serial_options(options);
   if (!settings) raise_run_time_error(error::kBadFileName);
-  port->program(*settings);
+  // A port that will not take its settings cannot serve, as one that is not there.
+  if (!port->program(*settings)) raise_run_time_error(error::kPortNotPresent);
   if (!port->wait_for_modem_status()) raise_run_time_error(error::kDeviceTimeout);
 
   if (files.table.find_entry(file_number)) raise_run_time_error(error::kFileAlreadyOpen);

@@ -49,11 +49,13 @@ void SerialPort::reset_with_defaults() {
   machine_.enable_interrupts();
 }
 
-void SerialPort::program(const SerialSettings& settings) {
+bool SerialPort::program(const SerialSettings& settings) {
   settings_ = settings;
   machine_.disable_interrupts();
-  hardware_->program(settings.line, {settings.data_terminal_ready, settings.request_to_send});
+  const bool programmed =
+      hardware_->program(settings.line, {settings.data_terminal_ready, settings.request_to_send});
   machine_.enable_interrupts();
+  return programmed;
 }
 
 bool SerialPort::modem_status_present() {

@@ -43,8 +43,8 @@ class SerialPort final : public platform::InterruptHandler {
   // Interrupts off, modem-control lines dropped, interrupt line masked; the default settings.
   void reset_with_defaults();
   // With interrupts disabled: speed, line settings, modem-control lines, received-data interrupt
-  // on, interrupt line unmasked.
-  void program(const SerialSettings& settings);
+  // on, interrupt line unmasked. False when the port refuses the settings.
+  bool program(const SerialSettings& settings);
   // Polls the required modem-status lines, waiting for the next clock tick between two polls;
   // false when the last poll still finds one missing.
   bool wait_for_modem_status();

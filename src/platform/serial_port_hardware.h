@@ -68,8 +68,10 @@ class SerialPortHardware {
   virtual void reset() = 0;
   // With interrupts disabled: the line settings, the modem-control lines as given, the
   // received-data interrupt on and the interrupt line unmasked. Bytes the port already holds
-  // are kept, not flushed.
-  virtual void program(const LineSettings& settings, ModemControl lines) = 0;
+  // are kept, not flushed. False when the port refuses the settings (the host's device may);
+  // it is then left as it was, and the port cannot serve the open. Never fails on the
+  // simulated PC.
+  virtual bool program(const LineSettings& settings, ModemControl lines) = 0;
   // The modem-status lines now; a device that has none reports them all present.
   virtual ModemStatus modem_status() = 0;
   // Sends one byte, waiting while the transmitter is busy.

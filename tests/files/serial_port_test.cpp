@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "files/file_closing.h"
@@ -106,6 +107,45 @@ TEST(OpenSerialPort, NoRoomForTheEntryRaises14AndResetsThePort) {
   EXPECT_FALSE(vector_changed(on, "0Ch"));
   EXPECT_EQ(on.sim().uart(0)->resets(), 2);
   EXPECT_FALSE(on.serial_port(0).is_open());
+}
+
+// The simulated 8250 as a port whose device will not take its settings, as a host terminal
+// may: every call reaches the 8250 except the programming, which is refused.
+class RefusingPort final : public platform::SerialPortHardware {
+ public:
+  explicit RefusingPort(platform::SerialPortHardware& port) : port_(port) {}
+  bool claim() override { return port_.claim(); }
+  void release() override {
+    ++releases;
+    port_.release();
+  }
+  void reset() override { port_.reset(); }
+  bool program(const platform::LineSettings&, platform::ModemControl) override { return false; }
+  platform::ModemStatus modem_status() override { return port_.modem_status(); }
+  void transmit(uint8_t byte) override { port_.transmit(byte); }
+  std::optional<platform::ReceivedByte> receive() override { return port_.receive(); }
+  void deliver_received(size_t room) override { port_.deliver_received(room); }
+  void wait_for_receive() override { port_.wait_for_receive(); }
+
+  int releases = 0;
+
+ private:
+  platform::SerialPortHardware& port_;
+};
+
+TEST(OpenSerialPort, APortThatRefusesItsSettingsRaises68AndIsGivenBack) {
+  FilesOnSim on(sim::Scenario{});
+  RefusingPort refusing(*on.sim().machine().serial_ports[0]);
+  SerialPort driver(0, on.sim().machine().hardware, &refusing);
+  driver.set_address(on.serial_port(0).address());
+  on.files().serial_ports[0] = &driver;
+  EXPECT_EQ(raised_by([&] { on.open(1, "COM1:9600,N,8,1", "R"); }), 68);
+  EXPECT_TRUE(on.table().empty());
+  EXPECT_FALSE(vector_changed(on, "0Ch")) << "the replaced handler is back";
+  EXPECT_FALSE(driver.is_open());
+  EXPECT_EQ(on.sim().uart(0)->resets(), 2) << "reset again after the refusal";
+  EXPECT_EQ(refusing.releases, 1) << "given back, so a host device gets its settings back";
+  EXPECT_EQ(on.sim().uart(0)->registers().modem_control, 0) << "no modem line left raised";
 }
 
 TEST(OpenSerialPort, APortOpenUnderAnyNumberRaises55BeforeTouchingIt) {

@@ -71,11 +71,11 @@ void HostSerialPort::reset() {
   set_modem_control({false, false});
 }
 
-void HostSerialPort::program(const platform::LineSettings& settings, platform::ModemControl lines) {
-  if (!terminal_) return;
-  terminal_->apply(settings);
+bool HostSerialPort::program(const platform::LineSettings& settings, platform::ModemControl lines) {
+  if (!terminal_ || !terminal_->apply(settings)) return false;
   set_modem_control(lines);
   interrupt_on_ = true;
+  return true;
 }
 
 platform::ModemStatus HostSerialPort::modem_status() {

@@ -34,7 +34,10 @@ class HostSerialPort final : public platform::SerialPortHardware {
   bool claim() override;
   void release() override;
   void reset() override;
-  void program(const platform::LineSettings& settings, platform::ModemControl lines) override;
+  // False when the terminal refuses the settings: a device that has been hung up, or one whose
+  // driver cannot take them. The port then stays reset; its release puts the settings found
+  // back.
+  bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
   void transmit(uint8_t byte) override;
   std::optional<platform::ReceivedByte> receive() override;

@@ -67,8 +67,8 @@ class SignalCheckedSerialPort final : public platform::SerialPortHardware {
   bool claim() override { return port_.claim(); }
   void release() override { port_.release(); }
   void reset() override { port_.reset(); }
-  void program(const platform::LineSettings& settings, platform::ModemControl lines) override {
-    port_.program(settings, lines);
+  bool program(const platform::LineSettings& settings, platform::ModemControl lines) override {
+    return port_.program(settings, lines);
   }
   platform::ModemStatus modem_status() override { return port_.modem_status(); }
   void transmit(uint8_t byte) override { port_.transmit(byte); }

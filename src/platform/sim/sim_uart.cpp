@@ -61,7 +61,7 @@ void SimUart::reset() {
   unmasked_ = false;
 }
 
-void SimUart::program(const platform::LineSettings& settings, platform::ModemControl lines) {
+bool SimUart::program(const platform::LineSettings& settings, platform::ModemControl lines) {
   ++programmings_;
   registers_.divisor = settings.divisor;
   registers_.line_control = static_cast<uint8_t>(((settings.data_bits - 5) & 0x03) |
@@ -76,6 +76,7 @@ void SimUart::program(const platform::LineSettings& settings, platform::ModemCon
   open_ticks_ = 0;
   give_initial_bytes();
   deliver_held();
+  return true;
 }
 
 platform::ModemStatus SimUart::modem_status() { return {setup_.cts, setup_.dsr, setup_.dcd}; }

@@ -35,7 +35,7 @@ class SimUart final : public platform::SerialPortHardware {
   bool claim() override { return true; }
   void release() override;
   void reset() override;
-  void program(const platform::LineSettings& settings, platform::ModemControl lines) override;
+  bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
   void transmit(uint8_t byte) override;
   std::optional<platform::ReceivedByte> receive() override;

@@ -180,6 +180,19 @@ TEST(HostSerialPort, AWaitForABytePendingReturns) {
   EXPECT_EQ(on->recorder.bytes, "x");
 }
 
+// A hung-up terminal refuses every setting, as a device whose driver cannot take the speed
+// would; the port must say so instead of serving with settings it never got.
+TEST(HostSerialPort, ProgrammingFailsWhenTheTerminalRefusesTheSettings) {
+  std::optional<PortOnPty> on = port_on_pty();
+  if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  ASSERT_TRUE(on->port.claim());
+  EXPECT_TRUE(on->port.program(k9600N81, {true, true})) << "a live terminal takes them";
+  on->port.reset();
+  on->pty.close_master();
+  EXPECT_FALSE(on->port.program(k9600N81, {true, true}));
+  on->port.release();
+}
+
 TEST(HostSerialPort, TheTerminalSettingsComeBackAtReleaseAndAtDestruction) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
