@@ -69,6 +69,8 @@ class MachineHardware {
   virtual uint32_t tick_count() = 0;
   // Returns once the tick count has moved on by one (about 55 ms), as a program that watches
   // 0040:006C would see it; the host sleeps meanwhile, the simulated clock moves by one tick.
+  // The host returns early once an ending signal has been recorded, so that the caller's next
+  // service call acts on it.
   virtual void wait_for_tick() = 0;
 
   // The program has reached a point; a simulated machine may deliver scheduled events here.

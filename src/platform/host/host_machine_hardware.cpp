@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "platform/host/host_serial_port.h"
+#include "platform/host/host_signals.h"
 
 namespace uncool::host {
 
@@ -73,6 +74,9 @@ uint32_t HostMachineHardware::tick_count() {
 void HostMachineHardware::wait_for_tick() {
   const uint32_t start = tick_count();
   while (tick_count() == start) {
+    // The serial open polls the modem lines between ticks for up to 72 s: a signal must end
+    // that at once, not at the next file call.
+    if (HostSignals::any_recorded()) return;
     // A tick is about 55 ms; sleeping a few at a time keeps the wait close to the tick without
     // spinning. A signal cuts a sleep short and the loop looks again.
     const timespec pause{0, 5'000'000};

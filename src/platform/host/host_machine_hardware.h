@@ -40,7 +40,7 @@ class HostMachineHardware final : public platform::MachineHardware {
   void end_of_interrupt() override;
   uint16_t serial_port_address(int index) override;
   uint32_t tick_count() override;
-  // Sleeps until the next tick.
+  // Sleeps until the next tick, or until an ending signal has been recorded.
   void wait_for_tick() override;
   // The host's events come when they come: nothing is scheduled at the program's points.
   void reached(platform::ProgramPoint point) override;

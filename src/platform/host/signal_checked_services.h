@@ -58,7 +58,10 @@ class SignalCheckedKeyboard final : public platform::BiosKeyboard {
 
 // A serial port with the signal check around its wait for a byte, the ending signals held off
 // from the check into the wait, which lets them in: a signal during the wait ends the program at
-// once, and one just before it is not missed. The rest is passed through unchecked.
+// once, and one just before it is not missed. The check comes before each reading of the modem
+// lines as well, so that a signal during the open's wait for them (a clock tick between two
+// readings, which the host cuts short on a signal) ends the program at once too. The rest is
+// passed through unchecked.
 class SignalCheckedSerialPort final : public platform::SerialPortHardware {
  public:
   SignalCheckedSerialPort(platform::SerialPortHardware& port, SignalCheck check)
@@ -70,7 +73,10 @@ class SignalCheckedSerialPort final : public platform::SerialPortHardware {
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override {
     return port_.program(settings, lines);
   }
-  platform::ModemStatus modem_status() override { return port_.modem_status(); }
+  platform::ModemStatus modem_status() override {
+    check_();
+    return port_.modem_status();
+  }
   void transmit(uint8_t byte) override { port_.transmit(byte); }
   std::optional<platform::ReceivedByte> receive() override { return port_.receive(); }
   void deliver_received(size_t room) override { port_.deliver_received(room); }
