@@ -27,8 +27,6 @@ void check_ranges(const SerialSettings& settings) {
   check(std::find(kDivisors.begin(), kDivisors.end(), line.divisor) != kDivisors.end(),
         "the divisor of an accepted speed");
   check(line.data_bits >= 5 && line.data_bits <= 8, "5 to 8 data bits");
-  check(settings.received_mask == (1u << line.data_bits) - 1,
-        "received characters cut to the data bits");
   check(line.stop_bits == 1 || line.stop_bits == 2, "1 or 2 stop bits");
   check(line.parity <= platform::Parity::kSpace, "one of the five parities");
   check(line.check_parity == settings.parity_check, "parity checked exactly with PE");

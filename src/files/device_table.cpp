@@ -25,9 +25,9 @@ constexpr std::array<std::pair<std::string_view, Device>, 8> kDeviceNames = {{
 }  // namespace
 
 std::optional<Device> device_for_name(std::string_view upper_cased_name) {
-  std::string_view first_five = upper_cased_name.substr(0, 5);
+  const std::string_view device_part = upper_cased_name.substr(0, kDeviceNameLength);
   for (const auto& [name, device] : kDeviceNames) {
-    if (first_five == name) return device;
+    if (device_part == name) return device;
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -7,6 +8,9 @@
 #include "files/file_entry.h"
 
 namespace uncool {
+
+// Every device name is five characters long, the colon included ("COM1:").
+inline constexpr size_t kDeviceNameLength = 5;
 
 // The device a name stands for: its first five characters, upper-cased, are one of the device
 // names ("KYBD:", "SCRN:", "NULL:", "LPT1:" to "LPT3:", "COM1:", "COM2:"); anything else is a

@@ -19,7 +19,6 @@ using platform::DosAccess;
 using platform::SeekMethod;
 
 constexpr size_t kMaxNameLength = 255;
-constexpr size_t kDeviceNameLength = 5;  // "COM1:"
 constexpr uint16_t kInputBufferBytes = 128;
 
 struct ModeInfo {

@@ -104,7 +104,6 @@ bool set_data_bits(OptionReader& reader, SerialSettings& settings) {
   if (reader.at_end() || digit < '5' || digit > '8') return false;
   reader.take();
   settings.line.data_bits = static_cast<uint8_t>(digit - '0');
-  settings.received_mask = static_cast<uint8_t>((1u << settings.line.data_bits) - 1);
   return true;
 }
 

@@ -39,10 +39,11 @@ void SerialPort::reset_port() {
 }
 
 void SerialPort::reset_with_defaults() {
-  reset_port();
-  settings_ = SerialSettings{};
-  // Nothing received by an earlier open is delivered by this one.
+  // One stretch with interrupts disabled: the port is quiet before its handler's settings and
+  // ring change, and nothing received by an earlier open is delivered by this one.
   machine_.disable_interrupts();
+  hardware_->reset();
+  settings_ = SerialSettings{};
   count_ = 0;
   read_index_ = write_index_ = 0;
   line_error_pending_ = bytes_lost_pending_ = false;
@@ -102,7 +103,7 @@ void SerialPort::on_interrupt(platform::InterruptRegisters&) {
       bytes_lost_pending_ = true;  // the new byte is dropped, the ring keeps the older ones
       continue;
     }
-    ring_[write_index_++] = static_cast<uint8_t>(received->byte & settings_.received_mask);
+    ring_[write_index_++] = static_cast<uint8_t>(received->byte & settings_.received_mask());
     ++count_;
   }
   machine_.end_of_interrupt();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace uncool {
 namespace {
@@ -21,10 +22,7 @@ TEST(ParseSerialOptions, GivesTheSettingsOfEachField) {
       {"nothing_keeps_the_defaults", "", [](SerialSettings&) {}},
       {"blanks_alone_keep_the_defaults", " \t\n ", [](SerialSettings&) {}},
       {"9600_n_8_1", "9600,N,8,1",
-       [](SerialSettings& s) {
-         s.line = {12, 8, Parity::kNone, 1};
-         s.received_mask = 0xFF;
-       }},
+       [](SerialSettings& s) { s.line = {12, 8, Parity::kNone, 1}; }},
       {"110_sets_one_stop_bit", "110",
        [](SerialSettings& s) {
          s.line.divisor = 1047;
@@ -49,16 +47,8 @@ TEST(ParseSerialOptions, GivesTheSettingsOfEachField) {
          s.clear_to_send_timeout_ms = 0;
          s.lf_after_cr = true;
        }},
-      {"five_data_bits_mask_1f", ",,5",
-       [](SerialSettings& s) {
-         s.line.data_bits = 5;
-         s.received_mask = 0x1F;
-       }},
-      {"six_data_bits_mask_3f", ",,6",
-       [](SerialSettings& s) {
-         s.line.data_bits = 6;
-         s.received_mask = 0x3F;
-       }},
+      {"five_data_bits", ",,5", [](SerialSettings& s) { s.line.data_bits = 5; }},
+      {"six_data_bits", ",,6", [](SerialSettings& s) { s.line.data_bits = 6; }},
       {"rs_drops_rts_and_cts", "1200,,,2,RS",
        [](SerialSettings& s) {
          s.line.divisor = 96;
@@ -129,6 +119,14 @@ TEST(ParseSerialOptions, FindsEveryFaultOfTheGrammar) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(parse_serial_options(c.options)) << c.name << ": '" << c.options << "'";
+  }
+}
+
+TEST(SerialSettings, ReceivedCharactersAreCutToTheDataBits) {
+  const std::pair<const char*, uint8_t> cases[] = {
+      {",,5", 0x1F}, {",,6", 0x3F}, {"", 0x7F}, {",,8", 0xFF}};
+  for (const auto& [options, mask] : cases) {
+    EXPECT_EQ(parse_serial_options(options)->received_mask(), mask) << "'" << options << "'";
   }
 }
 

@@ -30,9 +30,7 @@ void HostMachineHardware::coprocessor_initialise() {}
 
 uint16_t HostMachineHardware::coprocessor_store_status_word(uint16_t) { return 0; }
 
-void HostMachineHardware::coprocessor_load_control_word(uint16_t control_word) {
-  control_word_ = control_word;
-}
+void HostMachineHardware::coprocessor_load_control_word(uint16_t) {}
 
 platform::CoprocessorInstruction HostMachineHardware::coprocessor_exception_instruction() {
   return platform::CoprocessorInstruction::kOther;
@@ -40,14 +38,11 @@ platform::CoprocessorInstruction HostMachineHardware::coprocessor_exception_inst
 
 void HostMachineHardware::coprocessor_clear_exceptions() {}
 
-void HostMachineHardware::speaker_off() { ++speaker_off_count_; }
+void HostMachineHardware::speaker_off() {}
 
-void HostMachineHardware::program_timer_channel0(uint8_t mode, uint32_t divisor) {
-  timer_mode_ = mode;
-  timer_divisor_ = divisor;
-}
+void HostMachineHardware::program_timer_channel0(uint8_t, uint32_t) {}
 
-void HostMachineHardware::end_of_interrupt() { ++end_of_interrupt_count_; }
+void HostMachineHardware::end_of_interrupt() {}
 
 void HostMachineHardware::attach_serial_ports(const HostSerialPort* com1,
                                               const HostSerialPort* com2) {

@@ -12,8 +12,8 @@ class HostSerialPort;
 
 // The machine below the BIOS on the host: a 286-class processor with a coprocessor, the serial
 // ports the host's terminal devices stand for, and a clock that ticks 18.2 times a second from the
-// machine's making. The timer, the speaker and the interrupt controller do nothing; what they were
-// given is recorded.
+// machine's making. The timer, the speaker, the interrupt controller and the coprocessor's control
+// word do nothing: what the program gives them is dropped.
 class HostMachineHardware final : public platform::MachineHardware {
  public:
   static constexpr uint16_t kEquipmentList = 0x0002;  // bit 1: a coprocessor is installed
@@ -45,22 +45,10 @@ class HostMachineHardware final : public platform::MachineHardware {
   // The host's events come when they come: nothing is scheduled at the program's points.
   void reached(platform::ProgramPoint point) override;
 
-  // What the program set.
-  int speaker_off_count() const { return speaker_off_count_; }
-  uint8_t timer_mode() const { return timer_mode_; }
-  uint32_t timer_divisor() const { return timer_divisor_; }
-  uint16_t coprocessor_control_word() const { return control_word_; }
-  int end_of_interrupt_count() const { return end_of_interrupt_count_; }
-
  private:
   platform::InterruptVectors vectors_;
   const HostSerialPort* serial_ports_[2] = {nullptr, nullptr};
   std::chrono::steady_clock::time_point started_;
-  int speaker_off_count_ = 0;
-  uint8_t timer_mode_ = platform::kTimerSquareWave;
-  uint32_t timer_divisor_ = platform::kStandardTickDivisor;
-  uint16_t control_word_ = 0;
-  int end_of_interrupt_count_ = 0;
 };
 
 }  // namespace uncool::host
