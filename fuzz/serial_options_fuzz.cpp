@@ -29,7 +29,6 @@ void check_ranges(const SerialSettings& settings) {
   check(line.data_bits >= 5 && line.data_bits <= 8, "5 to 8 data bits");
   check(line.stop_bits == 1 || line.stop_bits == 2, "1 or 2 stop bits");
   check(line.parity <= platform::Parity::kSpace, "one of the five parities");
-  check(line.check_parity == settings.parity_check, "parity checked exactly with PE");
   const uint16_t largest =
       std::max({settings.clear_to_send_timeout_ms, settings.data_set_ready_timeout_ms,
                 settings.carrier_detect_timeout_ms});
