@@ -74,12 +74,10 @@ void NonMaskableHandler::on_interrupt(platform::InterruptRegisters& registers) {
   }
 }
 
-void enter_call(RunTime& run_time, int16_t location) {
-  if (const int16_t pending = run_time.pending_coprocessor_error; pending != 0) {
-    run_time.pending_coprocessor_error = 0;
-    raise_run_time_error(pending);
-  }
-  run_time.program_location = location;
+void raise_pending_coprocessor_error(RunTime& run_time) {
+  const int16_t pending = run_time.pending_coprocessor_error;
+  run_time.pending_coprocessor_error = 0;
+  raise_run_time_error(pending);
 }
 
 }  // namespace uncool

@@ -38,8 +38,18 @@ class NonMaskableHandler final : public platform::InterruptHandler {
   RunTime& run_time_;
 };
 
+// Clears the recorded coprocessor exception and raises its run-time error.
+[[noreturn, gnu::cold]] void raise_pending_coprocessor_error(RunTime& run_time);
+
 // The pass names each call before making it. A coprocessor exception signalled since the
 // previous call began is raised here first, so its report names the call it arrived in.
-void enter_call(RunTime& run_time, int16_t location);
+// Inline: the pass makes a dozen of these a line, and a call the compiler cannot see through
+// would make it keep nothing in registers across them.
+inline void enter_call(RunTime& run_time, int16_t location) {
+  if (run_time.pending_coprocessor_error != 0) [[unlikely]] {
+    raise_pending_coprocessor_error(run_time);
+  }
+  run_time.program_location = location;
+}
 
 }  // namespace uncool
