@@ -223,7 +223,6 @@ void SimHardware::press_keys_at(EventPoint point) {
 }
 
 void SimHardware::raise_processor_fault(uint8_t number) {
-  fault_in_program_code_ = true;
   platform::InterruptRegisters registers;
   vectors_.raise(number, registers);
 }

@@ -76,9 +76,6 @@ class SimHardware final : public platform::MachineHardware {
 
   // The kind of the latest non-maskable interrupt the machine raised, for the program's handler.
   std::optional<NmiKind> last_nmi() const { return last_nmi_; }
-  // The latest divide error or overflow trap arose in the program's own code (the only place
-  // the scenario raises them), not in the run-time's arithmetic.
-  bool fault_in_program_code() const { return fault_in_program_code_; }
 
   bool interrupts_enabled() const { return interrupts_enabled_; }
   // Vectors that differ from the machine's own handlers, as "08h".
@@ -132,7 +129,6 @@ class SimHardware final : public platform::MachineHardware {
   bool coprocessor_initialised_ = false;
   std::optional<uint16_t> control_word_;
   std::optional<NmiKind> last_nmi_;
-  bool fault_in_program_code_ = false;
   std::vector<std::string> own_handler_calls_;
   int read_lines_started_ = 0;
   int read_lines_ended_ = 0;

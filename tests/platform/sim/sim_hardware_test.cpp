@@ -209,7 +209,6 @@ TEST(SimHardware, FaultsAtReadLinesGoThroughTheirVectors) {
   EXPECT_EQ(hardware.coprocessor_store_status_word(0xFFFF) & 0x0084, 0x0084);
   hardware.reached(ProgramPoint::kReadLineStarted);
   EXPECT_EQ(divide.calls, 1);
-  EXPECT_TRUE(sim.hardware().fault_in_program_code());
   EXPECT_EQ(sim.hardware().own_handler_calls(), std::vector<std::string>{"04h"})
       << "the overflow trap found only the machine's own handler";
 }
