@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <optional>
 
@@ -14,7 +15,6 @@
 #include "files/device_table.h"
 #include "files/serial_port.h"
 #include "files/system_service.h"
-#include "platform/copy_bytes.h"
 #include "strings/string_operations.h"
 
 namespace uncool {
@@ -37,6 +37,19 @@ void refill_block(FileContext& files, FileEntry& entry, std::span<uint8_t> buffe
   entry.bytes_transferred += read.value;
   if (read.value < entry.buffer_size) buffer[read.value] = kEndOfFileByte;
   entry.position = 0;
+}
+
+// Every LF that follows is consumed, straight from the block; the first other byte, the
+// end-of-file byte included, stays.
+void skip_line_feeds_on_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
+  const size_t size = entry.buffer_size;
+  for (;;) {
+    if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
+    size_t position = static_cast<size_t>(entry.position);
+    while (position < size && buffer[position] == kLineFeed) ++position;
+    entry.position = static_cast<int16_t>(position);
+    if (position < size) return;
+  }
 }
 
 FileEntry& find_open_entry(FileContext& files, int16_t file_number) {
@@ -64,6 +77,11 @@ class ByteReader {
   }
 
   bool is_disk_file() const { return entry_.device == Device::kDiskFile; }
+  // On a disk file, with no byte looked at and not taken.
+  void skip_line_feeds() {
+    assert(is_disk_file() && !held_ && "a disk file's next byte is still in its block");
+    skip_line_feeds_on_disk(files_, entry_, buffer_);
+  }
 
  private:
   // The entry has a buffer: read_line refuses one without before any byte is taken.
@@ -187,36 +205,18 @@ LineEnd collect_from_disk(FileContext& files, FileEntry& entry, std::span<uint8_
   }
 }
 
-// Every LF that follows a line's CR is consumed, straight from the block; the first other byte,
-// the end-of-file byte included, stays.
-void skip_line_feeds_on_disk(FileContext& files, FileEntry& entry, std::span<uint8_t> buffer) {
-  const size_t size = entry.buffer_size;
-  for (;;) {
-    if (static_cast<size_t>(entry.position) >= size) refill_block(files, entry, buffer);
-    size_t position = static_cast<size_t>(entry.position);
-    while (position < size && buffer[position] == kLineFeed) ++position;
-    entry.position = static_cast<int16_t>(position);
-    if (position < size) return;
-  }
-}
-
 bool is_blank_or_tab(uint8_t byte) { return byte == kBlank || byte == kTab; }
-
-// Every LF that follows is consumed.
-void skip_line_feeds(ByteReader& reader) {
-  while (reader.peek() == kLineFeed) reader.take();
-}
 
 // After a CR or an LF that stands in the 255th place of a full line.
 void look_past_full_line_end(ByteReader& reader, uint8_t last) {
   if (!reader.is_disk_file()) return;
   if (last == kCarriageReturn) {
-    skip_line_feeds(reader);
+    reader.skip_line_feeds();
   } else if (last == kLineFeed) {
     auto next = reader.peek();
     if (next == kCarriageReturn || next == kLineFeed) {
       reader.take();
-      skip_line_feeds(reader);
+      reader.skip_line_feeds();
     }
   }
 }
