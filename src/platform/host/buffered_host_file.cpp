@@ -93,8 +93,7 @@ TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
   while (outcome.bytes < target.size()) {
     if (window_ == Window::kReadAhead && window_begin_ < window_end_) {
       const size_t count = std::min(window_end_ - window_begin_, target.size() - outcome.bytes);
-      std::memcpy(target.data() + outcome.bytes, buffer_.get() + window_begin_, count);
-      window_begin_ += count;
+      deliver(target.subspan(outcome.bytes, count));
       outcome.bytes += count;
       continue;
     }
