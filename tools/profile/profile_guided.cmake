@@ -16,11 +16,17 @@ foreach(source ${PROJECT_SOURCE_DIR}/src/main.cpp ${UNCOOL_PROGRAM_SOURCES})
                -dumpdir profile-names/${directory}/ -dumpbase ${base})
 endforeach()
 
-add_executable(uncool_training ${PROJECT_SOURCE_DIR}/src/main.cpp ${UNCOOL_PROGRAM_SOURCES})
-target_include_directories(uncool_training PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_compile_definitions(uncool_training PRIVATE UNCOOL_VERSION="${PROJECT_VERSION}")
+# The two programs are made of the same sources with the same settings; only the profile's
+# options differ.
+add_executable(uncool_training ${PROJECT_SOURCE_DIR}/src/main.cpp)
+foreach(program uncool_training uncool)
+  target_sources(${program} PRIVATE ${UNCOOL_PROGRAM_SOURCES})
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${program} PRIVATE UNCOOL_VERSION="${PROJECT_VERSION}")
+  target_compile_options(${program} PRIVATE -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+endforeach()
 target_compile_options(uncool_training PRIVATE -fprofile-generate=${profile_dir}
-                       -fprofile-prefix-path=${CMAKE_BINARY_DIR} -fprofile-update=single)
+                       -fprofile-update=single)
 target_link_options(uncool_training PRIVATE -fprofile-generate=${profile_dir})
 
 add_executable(uncool_training_tables ${CMAKE_CURRENT_LIST_DIR}/training_tables.cpp)
@@ -38,11 +44,8 @@ add_custom_target(uncool_profile DEPENDS ${stamp})
 
 # Every object of `uncool` waits for the profile. Files the training never reaches are compiled
 # as without one.
-target_sources(uncool PRIVATE ${UNCOOL_PROGRAM_SOURCES})
-target_include_directories(uncool PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_compile_definitions(uncool PRIVATE UNCOOL_VERSION="${PROJECT_VERSION}")
 set(use_profile -fprofile-use=${profile_dir} -fprofile-partial-training -Wno-missing-profile)
-target_compile_options(uncool PRIVATE ${use_profile} -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+target_compile_options(uncool PRIVATE ${use_profile})
 # The optimisation across files happens at the link, which needs the same options.
 target_link_options(uncool PRIVATE ${use_profile})
 add_dependencies(uncool uncool_profile)
