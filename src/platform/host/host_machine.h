@@ -27,8 +27,6 @@ class HostMachine {
   HostMachine& operator=(const HostMachine&) = delete;
 
   platform::Machine& machine() { return machine_; }
-  const HostDosProcess& process() const { return process_; }
-  const HostSerialPort& serial_port(int index) const { return index == 0 ? com1_ : com2_; }
   // The process's exit status for the program's: 128 plus the number of a signal that came.
   int exit_status(int program_status) const { return signals_.exit_status(program_status); }
 

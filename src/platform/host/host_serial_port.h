@@ -29,7 +29,6 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // The address for the BIOS data area: bios_address while the device exists as a character
   // device, else 0. Looks at the path only: the device is not opened before the port is.
   uint16_t address() const;
-  const std::string& device() const { return device_; }
 
   bool claim() override;
   void release() override;
