@@ -2,16 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mman.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/host/host_test_files.h"
@@ -86,32 +81,18 @@ TEST(SeekableCopyTest, TheCopyIsMadeOnlyInTheTemporaryDirectory) {
 }
 
 // A temporary file system that fills before the stream ends: the copy fails on its own side with
-// the full disk, and nothing is left in the directory. Run in a child with a mount namespace of
-// its own and a tmpfs of 16 KiB; skipped where no file system can be mounted.
+// the full disk, and nothing is left in the directory.
 TEST(SeekableCopyTest, AFullTemporaryFileSystemFailsTheCopyAndLeavesNothing) {
-  testing::TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", directory.path().c_str(), "tmpfs", 0, "size=16k") != 0) {
-      ::_exit(77);
-    }
-    ::setenv("TMPDIR", directory.path().c_str(), 1);
-    UniqueFd source = source_of(256 * 1024);
-    SeekableCopy copy = copy_into_unnamed_file(source.get(), 1 << 30);
-    const bool as_expected = !copy.fd.valid() && copy.error_number == ENOSPC &&
-                             copy.failed_side == Transfer::kWriting &&
-                             is_empty_directory(directory.path());
-    ::_exit(as_expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy did not fail with a full disk, or left a file";
+  testing::SmallFileSystem disk(16 * 1024);
+  if (!disk.made()) GTEST_SKIP() << "no file system can be mounted here";
+  testing::TemporaryDirectoryVariable tmpdir(disk.path());
+  UniqueFd source = source_of(256 * 1024);
+  ASSERT_TRUE(source.valid());
+  SeekableCopy copy = copy_into_unnamed_file(source.get(), 1 << 30);
+  EXPECT_FALSE(copy.fd.valid());
+  EXPECT_EQ(copy.error_number, ENOSPC);
+  EXPECT_EQ(copy.failed_side, Transfer::kWriting);
+  EXPECT_TRUE(is_empty_directory(disk.path())) << "nothing left behind";
 }
 
 }  // namespace
