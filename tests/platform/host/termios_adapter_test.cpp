@@ -103,8 +103,10 @@ TEST(TermiosAdapter, PutsTheSettingsItFoundBackWhenDestroyed) {
     const termios during = pty->slave_settings();
     EXPECT_EQ(::cfgetospeed(&during), static_cast<speed_t>(B9600));
     EXPECT_FALSE(same_settings(during, before));
-    // Moved, it still restores exactly once.
+    // Moved, it still restores exactly once: the adapter moved from gives nothing back.
     std::optional<TermiosAdapter> moved(std::move(adapter));
+    adapter.reset();
+    EXPECT_TRUE(same_settings(pty->slave_settings(), during)) << "restored by the moved-from one";
   }
   EXPECT_TRUE(same_settings(pty->slave_settings(), before));
 }
