@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/dos_vectors.h"
+
 namespace uncool::sim {
 namespace {
 
@@ -13,7 +15,6 @@ constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kCtrlZ = 0x1A;
-constexpr uint8_t kDosBreakVector = 0x23;
 constexpr size_t kConsoleLineMax = 127;  // DOS's buffer of 128 bytes keeps room for the CR
 constexpr int kTabWidth = 8;
 constexpr int kBiosSerialTimeoutTicks = 18;
@@ -87,7 +88,7 @@ void SimDosDevices::read_console_line() {
         echo(kCarriageReturn);
         echo(kLineFeed);
         platform::InterruptRegisters registers;
-        vectors_.raise(kDosBreakVector, registers);
+        vectors_.raise(dos_vector::kDosBreak, registers);
         line.clear();
         widths.clear();
         continue;

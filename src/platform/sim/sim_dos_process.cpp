@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sim/dos_vectors.h"
+
 namespace uncool::sim {
 namespace {
 
 constexpr size_t kTailCountOffset = 0x80;
 constexpr size_t kTailTextOffset = 0x81;
 constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kTerminateVector = 0x22;
 
 std::string vector_text(uint8_t number) {
   char text[4];
@@ -39,7 +40,7 @@ SimDosProcess::SimDosProcess(const Scenario& scenario, platform::InterruptVector
       // DOS gives a program all the memory there is; the program shrinks it or keeps it.
       block_paragraphs_(largest_paragraphs_),
       environment_(build_environment_block(scenario.environment)),
-      parent_return_(vectors.get(kTerminateVector)),
+      parent_return_(vectors.get(dos_vector::kTerminate)),
       terminate_address_(parent_return_) {
   tail_length_ = static_cast<uint8_t>(std::min(scenario.tail.size(), kMaxTailBytes));
   psp_[0] = 0xCD;  // INT 20h, the old way back to DOS

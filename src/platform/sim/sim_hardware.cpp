@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sim/dos_vectors.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_uart.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 namespace vector = platform::vector;
 
-constexpr uint8_t kBiosBreakVector = 0x1B;
-constexpr uint8_t kTerminateVector = 0x22;  // where DOS returns to the parent
-constexpr uint8_t kDosBreakVector = 0x23;
 constexpr uint8_t kCriticalAnswerFail = 3;
 constexpr uint16_t kCom1Address = 0x3F8;
 constexpr uint16_t kCom2Address = 0x2F8;
@@ -57,12 +55,12 @@ SimHardware::SimHardware(const Scenario& scenario, platform::InterruptVectors& v
   vectors_.set(vector::kKeyboard, keyboard_.bios_handler());
   own(vector::kSerialPort2, noted(vector::kSerialPort2));
   own(vector::kSerialPort1, noted(vector::kSerialPort1));
-  own(kBiosBreakVector, {});
+  own(dos_vector::kBiosBreak, {});
   // DOS's default Ctrl-C handler ends the program.
-  own(kDosBreakVector, [this](platform::InterruptRegisters&) {
+  own(dos_vector::kDosBreak, [this](platform::InterruptRegisters&) {
     if (end_on_break_) end_on_break_();
   });
-  own(kTerminateVector, noted(kTerminateVector));
+  own(dos_vector::kTerminate, noted(dos_vector::kTerminate));
   // DOS's own critical-error handler would ask the user to abort, retry, ignore or fail; the
   // model counts the question and answers fail.
   critical_error_handler_ = &own(vector::kCriticalError, [this](platform::InterruptRegisters& r) {

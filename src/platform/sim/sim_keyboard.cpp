@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/sim/dos_vectors.h"
+
 namespace uncool::sim {
 namespace {
 
 constexpr uint8_t kReleaseBit = 0x80;
-constexpr uint8_t kBiosBreakVector = 0x1B;
 
 bool plain_break(const KeyPress& key) {
   return key.scan == SimKeyboard::kBreakScanCode && key.ctrl && !key.shift && !key.alt;
@@ -71,7 +72,7 @@ void SimKeyboard::bios_take_key() {
     buffer_.clear();
     bios_break_ = true;
     platform::InterruptRegisters registers;
-    vectors_.raise(kBiosBreakVector, registers);
+    vectors_.raise(dos_vector::kBiosBreak, registers);
     buffer_.push_back({0, 0});
     return;
   }
