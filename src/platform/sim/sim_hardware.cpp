@@ -39,12 +39,6 @@ SimHardware::SimHardware(const Scenario& scenario, platform::InterruptVectors& v
       timer_{scenario.timer.mode, scenario.timer.divisor},
       speaker_on_(scenario.speaker_on),
       wait_limit_(waits) {
-  for (const auto* port : {&scenario.com1, &scenario.com2}) {
-    if (!*port) continue;
-    for (const auto& arrival : (*port)->arrive) {
-      last_arrival_wait_ = std::max(last_arrival_wait_, arrival.at.n);
-    }
-  }
   auto noted = [this](uint8_t number) {
     return [this, number](platform::InterruptRegisters&) { note_own_call(number); };
   };
@@ -208,8 +202,10 @@ void SimHardware::wait_for_tick() {
   tick();
   // Time passing changes nothing the program waits for by itself: a wait on the clock is for
   // ever unless serial bytes are still to come at this wait or a later one.
-  wait_limit_.poll(static_cast<int64_t>(waits_) <= last_arrival_wait_,
-                   "the clock, and the scenario brings nothing more");
+  const bool bytes_to_come = std::any_of(uarts_.begin(), uarts_.end(), [this](const SimUart* uart) {
+    return uart && static_cast<int64_t>(waits_) <= uart->last_arrival_tick();
+  });
+  wait_limit_.poll(bytes_to_come, "the clock, and the scenario brings nothing more");
 }
 
 int SimHardware::critical_error_prompts() const { return critical_error_handler_->calls(); }

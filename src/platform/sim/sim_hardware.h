@@ -123,8 +123,6 @@ class SimHardware final : public platform::MachineHardware {
   uint32_t bios_ticks_ = 0;
   uint32_t waits_ = 0;
   WaitLimit& wait_limit_;
-  // The latest clock wait at which the scenario brings serial bytes.
-  int last_arrival_wait_ = 0;
   uint16_t status_word_ = 0;
   bool coprocessor_initialised_ = false;
   std::optional<uint16_t> control_word_;

@@ -127,10 +127,6 @@ void SimUart::give_initial_bytes() {
   arrive(setup_.receive);
 }
 
-bool SimUart::more_bytes_scheduled() const {
-  return !setup_.arrive.empty() && setup_.arrive.back().at.n > last_tick_;
-}
-
 bool SimUart::poll_received(uint8_t& byte) {
   give_initial_bytes();
   std::deque<uint8_t>& from = received_.empty() ? waiting_ : received_;
@@ -156,7 +152,7 @@ void SimUart::wait_for_receive() {
   if (wait_for_tick_) wait_for_tick_();
   const bool arrived = next_index_ + received_.size() != before;
   // Bytes held back while the interrupt is off, or still scheduled, can yet end the wait.
-  wait_limit_.poll(arrived || !waiting_.empty() || more_bytes_scheduled(),
+  wait_limit_.poll(arrived || !waiting_.empty() || last_arrival_tick() > last_tick_,
                    vector_ == platform::vector::kSerialPort1
                        ? "a byte on COM1, and the scenario has no more"
                        : "a byte on COM2, and the scenario has no more");

@@ -49,6 +49,8 @@ class SimUart final : public platform::SerialPortHardware {
 
   // The machine's n-th clock tick: bytes scheduled for it arrive.
   void on_wait(int n);
+  // The latest clock tick at which the scenario brings bytes; 0 for none.
+  int last_arrival_tick() const { return setup_.arrive.empty() ? 0 : setup_.arrive.back().at.n; }
   void deliver_held();
 
   const Registers& registers() const { return registers_; }
@@ -68,7 +70,6 @@ class SimUart final : public platform::SerialPortHardware {
   // The bytes already received before the port is first used arrive, once.
   void give_initial_bytes();
   bool interrupt_open() const;
-  bool more_bytes_scheduled() const;
   void end_of_open() { polling_ = false; }
 
   SerialSetup setup_;
