@@ -158,7 +158,7 @@ SimDosDevices::Transfer SimDosDevices::read_serial(int unit, std::span<uint8_t> 
     bool received = uart->poll_received(byte);
     // The BIOS waits for a byte for about a second; the clock moves meanwhile.
     for (int tick = 0; !received && tick < kBiosSerialTimeoutTicks; ++tick) {
-      hardware_.tick_count();
+      hardware_.wait_for_tick();
       received = uart->poll_received(byte);
     }
     if (!received) return {transfer.count, kReadFault};

@@ -41,7 +41,7 @@ class DosFilesTest : public ::testing::Test {
     if (scenario_.com1) {
       uart_.emplace(
           *scenario_.com1, platform::vector::kSerialPort1, vectors_, nullptr,
-          [this] { hardware_->tick_count(); }, waits_);
+          [this] { hardware_->pass_tick(); }, waits_);
       devices_->attach_serial_ports(&*uart_, nullptr);
     }
     hook_.emplace(hook_answer);
