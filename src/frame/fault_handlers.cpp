@@ -48,14 +48,9 @@ std::optional<CoprocessorException> read_coprocessor_exception(RunTime& run_time
 
 }  // namespace
 
-void DivideErrorHandler::on_interrupt(platform::InterruptRegisters&) {
-  run_time_.last_fault = FaultKind::kDivideError;
-  raise_run_time_error(error::kDivisionByZero);
-}
-
-void OverflowTrapHandler::on_interrupt(platform::InterruptRegisters&) {
-  run_time_.last_fault = FaultKind::kOverflowTrap;
-  raise_run_time_error(error::kOverflow);
+void ProcessorFaultHandler::on_interrupt(platform::InterruptRegisters&) {
+  run_time_.last_fault = kind_;
+  raise_run_time_error(error_number_);
 }
 
 void NonMaskableHandler::on_interrupt(platform::InterruptRegisters& registers) {

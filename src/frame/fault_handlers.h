@@ -1,29 +1,26 @@
 #pragma once
 
+#include <cstdint>
+
+#include "frame/fault_kind.h"
 #include "frame/run_time.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool {
 
-// The processor's division fault (vector 00h). It can only arise in the program's own code: the
-// frame's arithmetic never divides by a value that could fault. Raises run-time error 11.
-class DivideErrorHandler final : public platform::InterruptHandler {
+// A processor fault that raises its run-time error at once: the division fault (vector 00h,
+// error 11) and the overflow trap (vector 04h, error 6). The division fault can only arise in the
+// program's own code: the frame's arithmetic never divides by a value that could fault.
+class ProcessorFaultHandler final : public platform::InterruptHandler {
  public:
-  explicit DivideErrorHandler(RunTime& run_time) : run_time_(run_time) {}
+  ProcessorFaultHandler(RunTime& run_time, FaultKind kind, int16_t error_number)
+      : run_time_(run_time), kind_(kind), error_number_(error_number) {}
   void on_interrupt(platform::InterruptRegisters& registers) override;
 
  private:
   RunTime& run_time_;
-};
-
-// The processor's overflow trap (vector 04h). Raises run-time error 6.
-class OverflowTrapHandler final : public platform::InterruptHandler {
- public:
-  explicit OverflowTrapHandler(RunTime& run_time) : run_time_(run_time) {}
-  void on_interrupt(platform::InterruptRegisters& registers) override;
-
- private:
-  RunTime& run_time_;
+  FaultKind kind_;
+  int16_t error_number_;
 };
 
 // The non-maskable interrupt (vector 02h). A coprocessor exception is read from the status word,

@@ -95,9 +95,9 @@ int run(RunTime& run_time, ProgramMain main_line) {
 int run_program(platform::Machine& machine, ProgramMain main_line, const RunEndObserver& at_end) {
   RunTime run_time(machine);
   KeyboardWatcher keyboard_watcher(run_time);
-  DivideErrorHandler divide_error(run_time);
+  ProcessorFaultHandler divide_error(run_time, FaultKind::kDivideError, error::kDivisionByZero);
   NonMaskableHandler non_maskable(run_time);
-  OverflowTrapHandler overflow(run_time);
+  ProcessorFaultHandler overflow(run_time, FaultKind::kOverflowTrap, error::kOverflow);
   run_time.handlers.set(vector::kDivideError, &divide_error);
   run_time.handlers.set(vector::kNonMaskable, &non_maskable);
   run_time.handlers.set(vector::kOverflow, &overflow);
