@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/sim/dos_path.h"
 
@@ -50,32 +51,34 @@ SimDisk::Found SimDisk::find(std::string_view name, Purpose purpose) const {
   const std::string parent = path.parent();
   const bool at_root = path.components.size() <= 1;
   auto directory_exists = [&] { return at_root || directories_.contains(parent); };
+  auto answer = [drive](Lookup what, std::string key = {}) {
+    return Found{what, std::move(key), {}, drive};
+  };
 
   if (!path.components.empty() && !path.directory && !path.wildcards) {
     if (auto device = dos_device_named(path.components.back())) {
-      if (!at_root && !in_drive) return {Lookup::kNotReady, {}, {}, drive};
-      if (!directory_exists()) return {Lookup::kNoPath, {}, {}, drive};
+      if (!at_root && !in_drive) return answer(Lookup::kNotReady);
+      if (!directory_exists()) return answer(Lookup::kNoPath);
       return {Lookup::kDevice, device->name, device, drive};
     }
   }
-  if (!in_drive) return {Lookup::kNotReady, {}, {}, drive};
-  if (path.components.empty() || !directory_exists()) return {Lookup::kNoPath, {}, {}, drive};
+  if (!in_drive) return answer(Lookup::kNotReady);
+  if (path.components.empty() || !directory_exists()) return answer(Lookup::kNoPath);
   if (path.wildcards) {
-    if (purpose == Purpose::kCreate) return {Lookup::kNoPath, {}, {}, drive};
+    if (purpose == Purpose::kCreate) return answer(Lookup::kNoPath);
     for (const auto& [key, content] : files_) {
       const auto [holder, part] = split_key(key);
       if (holder == parent && matches_pattern(path.components.back(), part)) {
-        return {Lookup::kFile, key, {}, drive};
+        return answer(Lookup::kFile, key);
       }
     }
-    return {Lookup::kMissing, {}, {}, drive};
+    return answer(Lookup::kMissing);
   }
   std::string key = path.joined();
-  if (directories_.contains(key)) return {Lookup::kDirectory, key, {}, drive};
-  if (path.directory)
-    return {Lookup::kNoPath, key, {}, drive};  // "NAME\" where NAME is no directory
-  if (files_.contains(key)) return {Lookup::kFile, key, {}, drive};
-  return {Lookup::kMissing, key, {}, drive};
+  if (directories_.contains(key)) return answer(Lookup::kDirectory, key);
+  if (path.directory) return answer(Lookup::kNoPath, key);  // "NAME\" where NAME is no directory
+  if (files_.contains(key)) return answer(Lookup::kFile, key);
+  return answer(Lookup::kMissing, key);
 }
 
 void SimDisk::grow_free(uint64_t bytes) {
