@@ -47,11 +47,8 @@ Field make_field(std::string_view given, size_t width) {
   return field;
 }
 
-struct Part {
-  std::string text;
-  bool wildcards = false;
-  bool altered = false;
-};
+// A whole part, "NAME.EXT", with what either of its fields held.
+using Part = Field;
 
 // A part between separators as DOS keeps it; nothing for a part DOS refuses.
 std::optional<Part> make_part(std::string_view given) {
