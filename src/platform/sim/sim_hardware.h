@@ -74,7 +74,8 @@ class SimHardware final : public platform::MachineHardware {
   // A vector changed through DOS, which holds interrupts off itself.
   void vector_set_through_dos(uint8_t number);
 
-  // The kind of the latest non-maskable interrupt the machine raised, for the program's handler.
+  // The kind of the latest non-maskable interrupt the machine raised; it stands for the
+  // instruction the coprocessor names for its exception.
   std::optional<NmiKind> last_nmi() const { return last_nmi_; }
 
   bool interrupts_enabled() const { return interrupts_enabled_; }
