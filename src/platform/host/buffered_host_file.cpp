@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/interrupt_retrying.h"
+
 namespace uncool::host {
 
 namespace {
@@ -36,11 +38,8 @@ off_t file_size_limit() {
 }
 
 int fallocate_retrying(int fd, int mode, off_t offset, off_t length) {
-  int result;
-  do {
-    result = ::fallocate(fd, mode, offset, length);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return retrying_interrupted([&] { return ::fallocate(fd, mode, offset, length); }) == 0 ? 0
+                                                                                          : errno;
 }
 
 }  // namespace
@@ -99,10 +98,8 @@ TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
     }
     window_ = Window::kNone;
     // One host read a piece: a short one is no end of the file, only one that gives nothing.
-    ssize_t got;
-    do {
-      got = ::read(fd_.get(), buffer(), kBufferBytes);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        retrying_interrupted([&] { return ::read(fd_.get(), buffer(), kBufferBytes); });
     if (got <= 0) {
       outcome.error_number = got < 0 ? errno : 0;
       return outcome;  // the end of the file, or a failure
@@ -193,11 +190,9 @@ int BufferedHostFile::cut_at_position() {
   if (!regular_) return 0;
   if (const int error = flush()) return error;
   if (const int error = drop_read_ahead()) return error;
-  int result;
-  do {
-    result = ::ftruncate(fd_.get(), host_position_);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return errno;
+  if (retrying_interrupted([&] { return ::ftruncate(fd_.get(), host_position_); }) != 0) {
+    return errno;
+  }
   give_back_room_beyond(host_position_, Cut::kDone);
   return 0;
 }

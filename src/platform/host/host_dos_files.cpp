@@ -12,7 +12,7 @@
 
 #include "platform/host/fd_transfer.h"
 #include "platform/host/host_path_resolver.h"
-#include "platform/host/open_retrying.h"
+#include "platform/host/interrupt_retrying.h"
 #include "platform/host/seekable_copy.h"
 
 namespace uncool::host {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/open_retrying.h"
+#include "platform/host/interrupt_retrying.h"
 #include "platform/host/teletype_screen.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/host/unique_fd.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/host/host_signals.h"
-#include "platform/host/open_retrying.h"
+#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/host/open_retrying.h"
+#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/host/open_retrying.h"
+#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/host/interrupt_retrying.h"
+
 namespace uncool::host {
 
 namespace {
@@ -57,12 +59,8 @@ tcflag_t parity_flags(platform::Parity parity) {
 }
 
 int set_attributes(int fd, const termios& settings) {
-  int result;
-  do {
-    // At once, without draining or flushing: bytes already received stay for the reader.
-    result = ::tcsetattr(fd, TCSANOW, &settings);
-  } while (result != 0 && errno == EINTR);
-  return result;
+  // At once, without draining or flushing: bytes already received stay for the reader.
+  return retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &settings); });
 }
 
 }  // namespace
