@@ -9,6 +9,7 @@
 #include "files/line_reader.h"
 #include "files/serial_opening.h"
 #include "files/system_service.h"
+#include "files/upper_case.h"
 #include "strings/string_operations.h"
 
 namespace uncool {
@@ -41,10 +42,6 @@ std::optional<ModeInfo> mode_for_letter(uint8_t letter) {
     default:
       return std::nullopt;
   }
-}
-
-uint8_t upper_case(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
 }
 
 uint16_t buffer_size_for(uint8_t mode, int16_t record_length) {

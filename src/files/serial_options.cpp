@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
+
+#include "files/upper_case.h"
 
 namespace uncool {
 
@@ -57,10 +58,6 @@ class OptionReader {
   }
 
  private:
-  static uint8_t upper_case(uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-  }
-
   std::string_view text_;
   size_t at_ = 0;
 };

@@ -29,8 +29,8 @@ struct SerialSettings {
   bool operator==(const SerialSettings&) const = default;
 };
 
-// Parses the option list of a serial port (the text after "COM1:" or "COM2:", already
-// upper-cased) into settings that start from the defaults. Nothing means a fault in the list,
+// Parses the option list of a serial port (the text after "COM1:" or "COM2:", its letters in
+// either case) into settings that start from the defaults. Nothing means a fault in the list,
 // which the open reports as error 64. Pure: it reads only `options`, accepts any bytes, and
 // never raises or throws.
 std::optional<SerialSettings> parse_serial_options(std::string_view options);
