@@ -33,7 +33,6 @@ class SerialPort final : public platform::InterruptHandler {
   void set_address(uint16_t address) { address_ = address; }
   uint16_t address() const { return address_; }
   bool is_open() const { return open_; }
-  const SerialSettings& settings() const { return settings_; }
 
   // The steps of an open, each in its place of the open's order.
   // The receive handler into the port's vector, the handler it replaces kept.
