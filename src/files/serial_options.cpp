@@ -24,6 +24,7 @@ class OptionReader {
   explicit OptionReader(std::string_view text) : text_(text) {}
 
   bool at_end() const { return at_ >= text_.size(); }
+  // The next byte upper-cased; 0 at the end, a byte no field takes.
   uint8_t peek() const { return at_end() ? 0 : upper_case(static_cast<uint8_t>(text_[at_])); }
   void take() { ++at_; }
 
@@ -98,7 +99,7 @@ bool set_parity(OptionReader& reader, SerialSettings& settings) {
 
 bool set_data_bits(OptionReader& reader, SerialSettings& settings) {
   const uint8_t digit = reader.peek();
-  if (reader.at_end() || digit < '5' || digit > '8') return false;
+  if (digit < '5' || digit > '8') return false;
   reader.take();
   settings.line.data_bits = static_cast<uint8_t>(digit - '0');
   return true;
@@ -106,7 +107,7 @@ bool set_data_bits(OptionReader& reader, SerialSettings& settings) {
 
 bool set_stop_bits(OptionReader& reader, SerialSettings& settings) {
   const uint8_t digit = reader.peek();
-  if (reader.at_end() || (digit != '1' && digit != '2')) return false;
+  if (digit != '1' && digit != '2') return false;
   reader.take();
   settings.line.stop_bits = static_cast<uint8_t>(digit - '0');
   return true;
