@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@ namespace uncool {
 namespace {
 
 using host::testing::read_file;
+using host::testing::SmallFileSystem;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using testing::ProcessRun;
@@ -121,47 +120,18 @@ TEST(HostFailuresTest, PermissionDeniedLeavesEverythingAsItWas) {
   }
 }
 
-// A tmpfs mounted in a mount namespace of this test process's own, so that nothing outside sees
-// it; unmounted at the end. `mounted()` is false where the test may not mount.
-class PrivateTmpfs {
- public:
-  PrivateTmpfs(const std::string& at, const std::string& options) : at_(at) {
-    if (::unshare(CLONE_NEWNS) != 0) return;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~PrivateTmpfs() {
-    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  PrivateTmpfs(const PrivateTmpfs&) = delete;
-  PrivateTmpfs& operator=(const PrivateTmpfs&) = delete;
-
-  bool mounted() const { return mounted_; }
-  bool make_read_only() {
-    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-
- private:
-  std::string at_;
-  bool mounted_ = false;
-};
-
 TEST(HostFailuresTest, AReadOnlyFileSystemRefusesTheOutputAndKeepsTheTable) {
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
-  const std::string mount_point = directory / "ro";
-  fs::create_directory(mount_point);
-  PrivateTmpfs file_system(mount_point, "size=64k,mode=0755");
-  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-  const std::string table = mount_point + "/table.ltr";
+  SmallFileSystem file_system(64 * 1024);
+  if (!file_system.made()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string table = file_system / "table.ltr";
   write_file(table, pairs(3));
   if (!file_system.make_read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
 
-  const ProcessRun run = run_uncool(mount_point, {"table.ltr"});
+  const ProcessRun run = run_uncool(file_system.path(), {"table.ltr"});
   EXPECT_EQ(run.status, 70);
   EXPECT_EQ(run.standard_error, report(70, 63));
   EXPECT_EQ(read_file(table), pairs(3));
-  EXPECT_FALSE(fs::exists(mount_point + "/uncool.ltr"));
+  EXPECT_FALSE(fs::exists(file_system / "uncool.ltr"));
 }
 
 // Every pair that fitted stays; the first that did not is reported at the write of its text.
@@ -180,20 +150,18 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
     fs::remove(directory / "uncool.ltr");
   }
 
-  const std::string mount_point = directory / "small";
-  fs::create_directory(mount_point);
   // One page of room, a whole number of pairs; the table has a thousand pairs more.
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   const size_t table_pairs = page / 4 + 1000;
-  PrivateTmpfs file_system(mount_point, "size=" + std::to_string(page) + ",nr_inodes=16,mode=0755");
-  if (!file_system.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  SmallFileSystem file_system(page);
+  if (!file_system.made()) GTEST_SKIP() << "no tmpfs can be mounted here";
   SCOPED_TRACE("a small tmpfs");
   write_file(table, pairs(table_pairs));
-  const ProcessRun run = run_uncool(mount_point, {table});
+  const ProcessRun run = run_uncool(file_system.path(), {table});
   EXPECT_EQ(run.status, 61);
   EXPECT_EQ(run.standard_error, report(61, 182));
   EXPECT_EQ(read_file(table), pairs(table_pairs));
-  const std::string kept = read_file(mount_point + "/uncool.ltr");
+  const std::string kept = read_file(file_system / "uncool.ltr");
   EXPECT_EQ(kept.size(), page);
   EXPECT_EQ(kept, swapped_pairs(table_pairs).substr(0, kept.size()));
 }

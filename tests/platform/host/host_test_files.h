@@ -88,6 +88,11 @@ class SmallFileSystem {
   bool made() const { return mounted_; }
   const std::string& path() const { return directory_.path(); }
   std::string operator/(const std::string& name) const { return directory_ / name; }
+  // From now on nothing can be written to it; what is there stays readable.
+  bool make_read_only() const {
+    return ::mount(nullptr, directory_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                   nullptr) == 0;
+  }
 
  private:
   static bool write_text(const char* path, const std::string& text) {
