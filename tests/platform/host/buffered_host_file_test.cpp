@@ -193,10 +193,7 @@ TEST(BufferedHostFileOnAFullDiskTest, AFullDiskIsFoundAtTheWriteThatDoesNotFit) 
   EXPECT_FALSE(files.close_file(created.value).failed);
   const std::string written = read_file(disk / "uncool.ltr");
   EXPECT_EQ(written.size(), accepted);
-  std::string expected;
-  while (expected.size() < accepted) expected += "ba\r\n";
-  expected.resize(accepted);
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(written, testing::repeated("ba\r\n", accepted / 4 + 1).substr(0, accepted));
 }
 
 // Reserving room is no lasting use of the disk: after the cut, all but the file's own bytes is
