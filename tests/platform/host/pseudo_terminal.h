@@ -52,7 +52,6 @@ class PseudoTerminal {
   }
 
   const std::string& slave_name() const { return slave_name_; }
-  int master() const { return master_; }
   int slave() const { return slave_; }
 
   // The peer sends bytes.
