@@ -11,9 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,8 @@ namespace uncool::sim {
 namespace {
 
 namespace fs = std::filesystem;
+using host::testing::read_file;
+using host::testing::write_file;
 using nlohmann::json;
 
 constexpr std::string_view kScenarioSuffix = ".scenario.json";
@@ -33,8 +33,6 @@ constexpr char kRowSeparator = '#';
 // Fields of an expect file about uncool-pc itself rather than the transcript.
 constexpr const char* kStatusField = "uncool_pc_status";
 constexpr const char* kStderrField = "uncool_pc_stderr";
-
-std::string read_all(const fs::path& path);
 
 // Every scenario file, and every row of every table as "TABLE#ROW".
 std::vector<std::string> scenario_files() {
@@ -47,7 +45,7 @@ std::vector<std::string> scenario_files() {
     const std::string relative = fs::relative(entry.path(), root).generic_string();
     if (name.ends_with(kScenarioSuffix)) found.push_back(relative);
     if (name.ends_with(kTableSuffix)) {
-      const json table = json::parse(read_all(entry.path()));
+      const json table = json::parse(read_file(entry.path()));
       for (const json& row : table.at("rows")) {
         found.push_back(relative + kRowSeparator + row.at("name").get<std::string>());
       }
@@ -55,13 +53,6 @@ std::vector<std::string> scenario_files() {
   }
   std::sort(found.begin(), found.end());
   return found;
-}
-
-std::string read_all(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::string quoted(const std::string& text) {
@@ -110,7 +101,7 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   json expected;
   if (const size_t row_at = scenario.find(kRowSeparator); row_at != std::string::npos) {
     const json table =
-        json::parse(read_all(fs::path(UNCOOL_SCENARIO_DIR) / scenario.substr(0, row_at)));
+        json::parse(read_file(fs::path(UNCOOL_SCENARIO_DIR) / scenario.substr(0, row_at)));
     const std::string row_name = scenario.substr(row_at + 1);
     json merged = table.at("scenario");
     expected = table.value("expect", json::object());
@@ -120,14 +111,14 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
       expected.update(row.value("expect", json::object()));
     }
     path = directory / (flat + ".scenario.json");
-    std::ofstream(path, std::ios::binary) << merged.dump();
+    write_file(path, merged.dump());
   } else {
     path = fs::path(UNCOOL_SCENARIO_DIR) / scenario;
     std::string base = path.string();
     base.resize(base.size() - kScenarioSuffix.size());
     const fs::path expect_path = base + std::string(kExpectSuffix);
     ASSERT_TRUE(fs::exists(expect_path)) << scenario << ": no " << expect_path.filename();
-    expected = json::parse(read_all(expect_path));
+    expected = json::parse(read_file(expect_path));
   }
   ASSERT_TRUE(expected.is_object()) << scenario << ": the expectations are no object";
 
@@ -138,8 +129,8 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << scenario << ": uncool-pc did not exit normally";
   const int status = WEXITSTATUS(raw);
-  const std::string error_text = read_all(err);
-  const std::string output_text = read_all(out);
+  const std::string error_text = read_file(err);
+  const std::string output_text = read_file(out);
 
   const int expected_status = expected.value(kStatusField, 0);
   ASSERT_EQ(status, expected_status)
