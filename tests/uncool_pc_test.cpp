@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/host_test_files.h"
+#include "support/shell_quoted.h"
 
 namespace uncool::sim {
 namespace {
@@ -22,8 +23,9 @@ TEST(UncoolPc, ATranscriptThatCannotBeWrittenGivesStatus4) {
   const std::string error = directory / "stderr";
   files::write_file(scenario, R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}})");
 
-  const std::string command =
-      std::string("'") + UNCOOL_PC_BINARY + "' '" + scenario + "' >/dev/full 2>'" + error + "'";
+  const std::string command = testing::shell_quoted(UNCOOL_PC_BINARY) + " " +
+                              testing::shell_quoted(scenario) + " >/dev/full 2>" +
+                              testing::shell_quoted(error);
   const int status = std::system(command.c_str());
 
   ASSERT_TRUE(WIFEXITED(status));

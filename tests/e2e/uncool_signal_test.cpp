@@ -25,6 +25,7 @@
 
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
+#include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -37,6 +38,7 @@ using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using testing::ProcessRun;
+using testing::shell_quoted;
 using testing::UncoolProcess;
 using namespace std::chrono_literals;
 
@@ -217,7 +219,7 @@ class Tmux {
   // What the command printed; nothing when it failed.
   std::optional<std::string> run(const std::string& arguments) const {
     const std::string command =
-        "tmux -S " + quoted(socket_) + " -f /dev/null " + arguments + " 2>/dev/null";
+        "tmux -S " + shell_quoted(socket_) + " -f /dev/null " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string output;
@@ -228,7 +230,7 @@ class Tmux {
     return output;
   }
   void type(const std::string& text) const {
-    run("send-keys -t run -l " + quoted(text));
+    run("send-keys -t run -l " + shell_quoted(text));
     run("send-keys -t run Enter");
   }
   std::vector<std::string> screen_lines() const {
@@ -244,12 +246,6 @@ class Tmux {
   }
 
  private:
-  static std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-  }
-
   TemporaryDirectory socket_directory_;
   std::string socket_;
   bool started_ = false;

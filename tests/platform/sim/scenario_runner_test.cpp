@@ -17,6 +17,7 @@
 
 #include "platform/host/host_test_files.h"
 #include "platform/sim/machine_halt.h"
+#include "support/shell_quoted.h"
 
 namespace uncool::sim {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::testing::read_file;
 using host::testing::write_file;
+using testing::shell_quoted;
 using nlohmann::json;
 
 constexpr std::string_view kScenarioSuffix = ".scenario.json";
@@ -53,18 +55,6 @@ std::vector<std::string> scenario_files() {
   }
   std::sort(found.begin(), found.end());
   return found;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 // The transcript's field of that name, element i of its array for "name[i]", or the field "part"
@@ -124,8 +114,9 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
 
   const fs::path out = directory / (flat + ".out");
   const fs::path err = directory / (flat + ".err");
-  const std::string command = quoted(UNCOOL_PC_BINARY) + " " + quoted(path.string()) + " >" +
-                              quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+  const std::string command = shell_quoted(UNCOOL_PC_BINARY) + " " + shell_quoted(path.string()) +
+                              " >" + shell_quoted(out.string()) + " 2>" +
+                              shell_quoted(err.string()) + " </dev/null";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << scenario << ": uncool-pc did not exit normally";
   const int status = WEXITSTATUS(raw);
