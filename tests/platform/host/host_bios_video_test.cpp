@@ -11,6 +11,7 @@
 #include "platform/host/teletype_screen.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/host/unique_fd.h"
+#include "support/read_until_end.h"
 
 namespace uncool::host {
 namespace {
@@ -36,12 +37,7 @@ class Capture {
   int write_end() const { return write_end_.get(); }
   std::string text() {
     write_end_.reset();
-    std::string all;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(read_end_.get(), chunk, sizeof chunk)) > 0;) {
-      all.append(chunk, static_cast<size_t>(got));
-    }
-    return all;
+    return uncool::testing::read_until_end(read_end_.get());
   }
 
  private:

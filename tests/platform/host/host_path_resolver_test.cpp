@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "support/read_until_end.h"
 
 namespace uncool::host {
 namespace {
@@ -135,11 +136,7 @@ TEST_F(HostPathResolverTest, UnlistableDirectoryIsTriedAsGivenThenInLowerCase) {
     ::_exit(written ? 0 : 1);
   }
   ::close(results[1]);
-  std::string answers;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(results[0], chunk, sizeof chunk)) > 0;) {
-    answers.append(chunk, static_cast<size_t>(got));
-  }
+  const std::string answers = uncool::testing::read_until_end(results[0]);
   ::close(results[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
