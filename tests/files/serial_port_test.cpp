@@ -51,8 +51,8 @@ TEST(OpenSerialPort, FillsTheEntryAndHoldsTheVector) {
   EXPECT_EQ(on.sim().machine().hardware.vectors().get(kCom1Vector), &on.serial_port(0));
 }
 
-// Every failure of the open, in the order of its steps: the error, whether the port's handler
-// was installed before it and whether the port was reset after it.
+// Every failure of the open, in the order of its steps: the error, and how often the port was
+// reset by then; each leaves the table, the vectors and the port's lines as they were.
 TEST(OpenSerialPort, FailsAtEachStepAndUndoesWhatItDid) {
   struct Case {
     const char* name;
