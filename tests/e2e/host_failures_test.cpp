@@ -5,16 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/host/host_test_files.h"
@@ -166,13 +166,45 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
   EXPECT_EQ(kept, swapped_pairs(table_pairs).substr(0, kept.size()));
 }
 
-// Waits, for at most ten seconds, until the program has written that many pairs.
-void wait_for_pairs(const std::string& output, uintmax_t count) {
-  for (int tries = 0; tries < 10000; ++tries) {
+// How far the process has read the file, by the offset of its descriptor open on it; nothing
+// while it holds no descriptor on it.
+std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  for (const fs::directory_entry& fd : fs::directory_iterator(process + "/fd", error)) {
     std::error_code ignored;
-    if (fs::file_size(output, ignored) >= count * 4 && !ignored) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (fs::read_symlink(fd.path(), ignored) != file) continue;
+    std::ifstream info(process + "/fdinfo/" + fd.path().filename().string());
+    std::string field;
+    long long offset = 0;
+    if (info >> field >> offset && field == "pos:") return static_cast<off_t>(offset);
   }
+  return std::nullopt;
+}
+
+// The state letter of the process ('T' when stopped, 'Z' once it has ended); '?' when gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
+}
+
+// Stops the program once it has read at least `from` bytes of the file but not all `size` of
+// them; whether it was stopped so. Looked for without pause: a whole run takes milliseconds.
+bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    const std::optional<off_t> offset = read_offset(pid, file);
+    if (!offset || *offset < from || *offset >= size) continue;
+    ::kill(pid, SIGSTOP);
+    char state = process_state(pid);
+    while (state != 'T' && state != 'Z' && state != '?') state = process_state(pid);
+    const std::optional<off_t> stopped_at = read_offset(pid, file);
+    return state == 'T' && stopped_at && *stopped_at < size;
+  }
+  return false;
 }
 
 // A table that shrinks or goes while the program reads it: the run ends normally with the pairs
@@ -181,6 +213,7 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
   // Each pair followed by a long line that is dropped, so that reading takes a while.
   constexpr size_t kPairs = 20000;
   const std::string filler = std::string(1020, '-') + "\r\n";
+  constexpr off_t kLine = 4 + 1022;  // a pair and the filler after it
   std::string table;
   std::string all_swapped;
   const std::string each = pairs(kPairs);
@@ -208,9 +241,12 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
     const std::string path = directory / "table.ltr";
     write_file(path, table);
     testing::ProcessOptions options;
-    options.while_running = [&](pid_t) {
-      wait_for_pairs(directory / "uncool.ltr", 100);
+    options.while_running = [&](pid_t pid) {
+      const bool stopped = stop_while_reading(pid, fs::canonical(path), 100 * kLine,
+                                              static_cast<off_t>(table.size()));
+      EXPECT_TRUE(stopped) << c.name << ": not caught while it read the table";
       c.change(path);
+      ::kill(pid, SIGCONT);
     };
     const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
     EXPECT_EQ(run.status, 0) << c.name;
@@ -220,6 +256,8 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
     EXPECT_EQ(kept, all_swapped.substr(0, kept.size())) << c.name;
     if (c.all_pairs) {
       EXPECT_EQ(kept.size(), all_swapped.size()) << c.name;
+    } else {
+      EXPECT_LT(kept.size(), all_swapped.size()) << c.name << ": the change came too late";
     }
   }
 }
