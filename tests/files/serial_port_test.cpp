@@ -239,5 +239,18 @@ TEST(CloseSerialPort, GivesTheVectorBackResetsThePortAndFreesIt) {
   EXPECT_EQ(at_end_of_file(on.files(), 1), -1);
 }
 
+TEST(CloseSerialPort, AReceiveErrorLeftPendingIsNotRaisedByTheNextOpen) {
+  // The first open's only byte is garbled and never read; the next open reads a byte that
+  // arrives later as data.
+  sim::Scenario scenario = com1_receiving("a");
+  scenario.com1->line_error_at = 0;
+  scenario.com1->arrive = {{{sim::EventPoint::Kind::kWait, 3}, "b\r"}};
+  FilesOnSim on(scenario);
+  on.open(1, "COM1:", "I");
+  close_all_files(on.files());
+  on.open(1, "COM1:", "I");
+  EXPECT_EQ(line_of(on, 1), "b");
+}
+
 }  // namespace
 }  // namespace uncool
