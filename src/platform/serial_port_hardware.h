@@ -6,6 +6,10 @@
 
 namespace uncool::platform {
 
+// The I/O addresses of the PC's two serial ports, which both machines put in the BIOS data area.
+inline constexpr uint16_t kCom1Address = 0x3F8;
+inline constexpr uint16_t kCom2Address = 0x2F8;
+
 enum class Parity : uint8_t { kNone, kOdd, kEven, kMark, kSpace };
 
 // What an 8250-type port is programmed with.

@@ -33,9 +33,6 @@ std::unique_ptr<HostScreen> make_screen() {
   return std::make_unique<TeletypeScreen>(STDERR_FILENO);
 }
 
-constexpr uint16_t kCom1Address = 0x3F8;
-constexpr uint16_t kCom2Address = 0x2F8;
-
 // The device named by the environment variable, or the standard one when it is not set.
 std::string serial_device(const char* const* environment, std::string_view variable,
                           std::string_view standard) {
@@ -57,9 +54,9 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       files_(hardware_.vectors()),
-      com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), kCom1Address,
+      com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), platform::kCom1Address,
             platform::vector::kSerialPort1, hardware_.vectors()),
-      com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), kCom2Address,
+      com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,
             platform::vector::kSerialPort2, hardware_.vectors()),
       checked_files_(files_, signal_check()),
       checked_keyboard_(keyboard_, signal_check()),

@@ -13,8 +13,6 @@ namespace {
 namespace vector = platform::vector;
 
 constexpr uint8_t kCriticalAnswerFail = 3;
-constexpr uint16_t kCom1Address = 0x3F8;
-constexpr uint16_t kCom2Address = 0x2F8;
 constexpr uint16_t kInitialControlWord = 0x037F;  // what initialising the coprocessor sets
 // FNCLEX clears the busy bit, the summary bit, the stack-fault bit and the six exception bits.
 constexpr uint16_t kExceptionsKept = 0x7F00;
@@ -178,8 +176,8 @@ void SimHardware::program_timer_channel0(uint8_t mode, uint32_t divisor) {
 }
 
 uint16_t SimHardware::serial_port_address(int index) {
-  if (index == 0 && scenario_.com1) return kCom1Address;
-  if (index == 1 && scenario_.com2) return kCom2Address;
+  if (index == 0 && scenario_.com1) return platform::kCom1Address;
+  if (index == 1 && scenario_.com2) return platform::kCom2Address;
   return 0;
 }
 
