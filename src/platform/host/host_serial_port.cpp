@@ -86,16 +86,26 @@ platform::ModemStatus HostSerialPort::modem_status() {
 
 void HostSerialPort::transmit(uint8_t byte) {
   while (fd_.valid()) {
+    // A write of one byte sends it whole or not at all, so trying again cannot send it twice.
     const ssize_t written = ::write(fd_.get(), &byte, 1);
     if (written == 1) return;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd_.get(), POLLOUT, 0};
-      ::poll(&ready, 1, -1);
+      if (!wait_for_transmit()) return;
       continue;
     }
     return;  // the device is gone: the byte goes nowhere, as on a line with nobody on it
   }
+}
+
+bool HostSerialPort::wait_for_transmit() {
+  // Held off from the look into the wait, which lets them in: one that came since the write is
+  // seen here, one that comes during the wait ends it.
+  EndingSignalsHeldOff held_off;
+  if (HostSignals::any_recorded()) return false;
+  pollfd ready{fd_.get(), POLLOUT, 0};
+  poll_letting_signals_in(&ready, 1, -1);
+  return !HostSignals::any_recorded();
 }
 
 std::optional<platform::ReceivedByte> HostSerialPort::receive() {

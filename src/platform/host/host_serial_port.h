@@ -38,6 +38,8 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // back.
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
+  // Waits while the device cannot take the byte; a peer that never reads holds it for ever. An
+  // ending signal ends the wait: the byte is not sent, and the program is to end.
   void transmit(uint8_t byte) override;
   std::optional<platform::ReceivedByte> receive() override;
   void deliver_received(size_t room) override;
@@ -45,6 +47,8 @@ class HostSerialPort final : public platform::SerialPortHardware {
 
  private:
   void set_modem_control(platform::ModemControl lines);
+  // Until the device can take a byte again; false when an ending signal has been recorded.
+  bool wait_for_transmit();
 
   std::string device_;
   uint16_t bios_address_;

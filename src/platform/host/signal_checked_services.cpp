@@ -60,4 +60,10 @@ void SignalCheckedSerialPort::wait_for_receive() {
   check_();
 }
 
+// Bytes come one call each: the check is only made once a signal has come.
+void SignalCheckedSerialPort::transmit(uint8_t byte) {
+  port_.transmit(byte);
+  if (HostSignals::any_recorded()) check_();
+}
+
 }  // namespace uncool::host

@@ -60,8 +60,10 @@ class SignalCheckedKeyboard final : public platform::BiosKeyboard {
 // from the check into the wait, which lets them in: a signal during the wait ends the program at
 // once, and one just before it is not missed. The check comes before each reading of the modem
 // lines as well, so that a signal during the open's wait for them (a clock tick between two
-// readings, which the host cuts short on a signal) ends the program at once too. The rest is
-// passed through unchecked.
+// readings, which the host cuts short on a signal) ends the program at once too, and after a
+// send once a signal has come: the host's send gives up its wait for a peer that does not read
+// on a signal, and the byte it did not send is never reported sent. The rest is passed through
+// unchecked.
 class SignalCheckedSerialPort final : public platform::SerialPortHardware {
  public:
   SignalCheckedSerialPort(platform::SerialPortHardware& port, SignalCheck check)
@@ -77,7 +79,7 @@ class SignalCheckedSerialPort final : public platform::SerialPortHardware {
     check_();
     return port_.modem_status();
   }
-  void transmit(uint8_t byte) override { port_.transmit(byte); }
+  void transmit(uint8_t byte) override;
   std::optional<platform::ReceivedByte> receive() override { return port_.receive(); }
   void deliver_received(size_t room) override { port_.deliver_received(room); }
   void wait_for_receive() override;
