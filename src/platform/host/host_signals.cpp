@@ -8,12 +8,11 @@ namespace uncool::host {
 namespace {
 
 constexpr int kSignalExitBase = 128;
-constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP};
 
 sigset_t ending_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kEnding) sigaddset(&set, signal_number);
+  for (int signal_number : HostSignals::kEnding) sigaddset(&set, signal_number);
   return set;
 }
 
@@ -78,7 +77,7 @@ EndingSignalsHeldOff::~EndingSignalsHeldOff() {
 int poll_letting_signals_in(pollfd* fds, nfds_t count, int timeout_ms) {
   sigset_t during;
   ::pthread_sigmask(SIG_SETMASK, nullptr, &during);
-  for (int signal_number : kEnding) sigdelset(&during, signal_number);
+  for (int signal_number : HostSignals::kEnding) sigdelset(&during, signal_number);
   timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
   return ::ppoll(fds, count, timeout_ms < 0 ? nullptr : &timeout, &during);
 }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/dos_process.h"
@@ -19,6 +20,9 @@ namespace uncool::host {
 // Destroying it puts every disposition back.
 class HostSignals {
  public:
+  // The signals that end the program.
+  static constexpr std::array<int, 3> kEnding = {SIGINT, SIGTERM, SIGHUP};
+
   HostSignals();
   ~HostSignals();
   HostSignals(const HostSignals&) = delete;
@@ -37,7 +41,13 @@ class HostSignals {
   int exit_status(int program_status) const;
 
  private:
-  static constexpr std::array<int, 4> kHandled = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  // The ending signals, then SIGPIPE.
+  static constexpr std::array<int, kEnding.size() + 1> kHandled = [] {
+    std::array<int, kEnding.size() + 1> handled{};
+    std::copy(kEnding.begin(), kEnding.end(), handled.begin());
+    handled.back() = SIGPIPE;
+    return handled;
+  }();
   // The one thing the signal handler may touch: the first ending signal that arrived.
   static inline volatile sig_atomic_t recorded_signal_ = 0;
   static void record_signal(int signal_number);
