@@ -95,7 +95,6 @@ class SimHardware final : public platform::MachineHardware {
   const std::vector<std::string>& own_handler_calls() const { return own_handler_calls_; }
   // Times the DOS critical-error handler itself ran: the user would have been asked.
   int critical_error_prompts() const;
-  int read_lines_started() const { return read_lines_started_; }
 
  private:
   OwnHandler& own(uint8_t vector, OwnHandler::Action action);

@@ -60,7 +60,6 @@ class SimVideo final : public platform::BiosVideo {
   uint8_t shape_end() const { return shape_end_; }
   const std::vector<uint8_t>& mode_sets() const { return mode_sets_; }
   const std::vector<platform::Palette>& palette_loads() const { return palette_loads_; }
-  int status_reads() const { return status_reads_; }
   // Cell writes that waited for a horizontal retrace: since the write before, the colour status
   // register was seen with its retrace bit clear and then set.
   int retrace_waits() const { return retrace_waits_; }
