@@ -15,16 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
+#include "support/eventually.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 
@@ -37,6 +36,7 @@ using host::testing::repeated;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::eventually;
 using testing::ProcessRun;
 using testing::shell_quoted;
 using testing::UncoolProcess;
@@ -54,16 +54,6 @@ const std::string& big_table() {
 const std::string& big_result() {
   static const std::string result = repeated("ba\r\n", kPairs);
   return result;
-}
-
-// Polls the condition until it holds or patience runs out.
-bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
 }
 
 bool has_bytes(const std::string& path) {
@@ -101,7 +91,8 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
 
     UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
     ASSERT_TRUE(program.started()) << c.name;
-    ASSERT_TRUE(eventually([&] { return has_bytes(output); })) << c.name << ": nothing written";
+    ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
+        << c.name << ": nothing written";
     ::kill(program.pid(), c.signal_number);
     const ProcessRun run = program.finish();
 
@@ -180,13 +171,11 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
 
     UncoolProcess program(directory.path(), {"COM1:9600,N,8,1"},
                           with_patience({"UNCOOL_COM1=" + pty->slave_name()}));
-    ASSERT_TRUE(eventually([&] { return !same_settings(pty->slave_settings(), before); }))
+    ASSERT_TRUE(
+        eventually([&] { return !same_settings(pty->slave_settings(), before); }, kPatience))
         << c.name << ": the port was never opened";
     // Signals are caught by then; the wait lets one in even before it begins.
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!waits_in_poll(program.pid()) && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(1ms);
-    }
+    eventually([&] { return waits_in_poll(program.pid()); }, kPatience);
     ::kill(program.pid(), c.signal_number);
     const ProcessRun run = program.finish();
 
@@ -282,28 +271,31 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
               UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
 
-    ASSERT_TRUE(eventually([&] { return has_bytes(output); })) << c.name << ": nothing written";
+    ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
+        << c.name << ": nothing written";
     if (c.typed) {
       tmux.run("send-keys -t run C-c");
     } else {
-      ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); })) << c.name;
+      ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); }, kPatience)) << c.name;
       ::kill(std::stoi(read_file(pid_file)), SIGTERM);
     }
     const std::string ended = marker + std::to_string(c.status);
-    ASSERT_TRUE(eventually([&] {
-      for (const std::string& line : tmux.screen_lines()) {
-        if (shows_status(line, marker)) return true;
-      }
-      return false;
-    })) << c.name
-        << ": the shell never got back";
+    ASSERT_TRUE(eventually(
+        [&] {
+          for (const std::string& line : tmux.screen_lines()) {
+            if (shows_status(line, marker)) return true;
+          }
+          return false;
+        },
+        kPatience))
+        << c.name << ": the shell never got back";
 
     const std::vector<std::string> lines = tmux.screen_lines();
     size_t at = 0;
     while (at < lines.size() && !shows_status(lines[at], marker)) ++at;
     ASSERT_LT(at, lines.size()) << c.name;
     EXPECT_EQ(lines[at], ended) << c.name << ": the shell's line does not start a line";
-    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }))
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }, kPatience))
         << c.name << ": no prompt after the line; cursor at " << tmux.show("#{cursor_x}");
     EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
     EXPECT_EQ(tmux.show("#{cursor_y}"), std::to_string(at + 1)) << c.name;
@@ -311,7 +303,7 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_TRUE(big_result().starts_with(written)) << c.name;
     tmux.type("clear");
-    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_y}") == "0"; })) << c.name;
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_y}") == "0"; }, kPatience)) << c.name;
   }
 }
 

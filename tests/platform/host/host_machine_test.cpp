@@ -25,6 +25,7 @@
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
 #include "strings/string_operations.h"
+#include "support/eventually.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -35,6 +36,7 @@ using host::testing::PseudoTerminal;
 using host::testing::read_file;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
+using testing::eventually;
 
 constexpr std::string_view kSentLine = "0123456789";  // sent with CR alone: no "LF" in the options
 // Far longer than the terminal takes to fill, or the end to come once the signal is there.
@@ -78,22 +80,12 @@ void send_for_ever(RunTime& run_time) {
   ::_exit(status);
 }
 
-// Polls the condition until it holds or patience runs out.
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 // The child's exit status once it has ended; nothing when it is still going at the deadline, and
 // it is then killed.
 std::optional<int> exit_status_within_patience(pid_t child) {
   int status = 0;
-  const bool ended = eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+  const bool ended =
+      eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; }, kPatience);
   if (!ended) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
@@ -108,11 +100,13 @@ std::optional<int> exit_status_within_patience(pid_t child) {
 // readings counts.
 bool takes_no_more(const PseudoTerminal& pty) {
   int readings_in_a_row = 0;
-  return eventually([&] {
-    pollfd ready{pty.slave(), POLLOUT, 0};
-    readings_in_a_row = ::poll(&ready, 1, 0) == 0 ? readings_in_a_row + 1 : 0;
-    return readings_in_a_row == 100;
-  });
+  return eventually(
+      [&] {
+        pollfd ready{pty.slave(), POLLOUT, 0};
+        readings_in_a_row = ::poll(&ready, 1, 0) == 0 ? readings_in_a_row + 1 : 0;
+        return readings_in_a_row == 100;
+      },
+      kPatience);
 }
 
 // Everything that reaches the peer, once nothing more has come for a while: the terminal hands
