@@ -14,10 +14,9 @@ namespace uncool::host {
 // Ctrl-C is the DOS Ctrl-C that the frame hands on and the system acts on), SIGTERM and SIGHUP.
 // While this exists each is caught and only recorded; the host ends the program on it at its
 // next service call, or at once while it waits for a key or on a serial port
-// (`end_program_on_signal`). SIGPIPE is
-// ignored, so that a write to a pipe whose reader has gone fails like any other write. A signal
-// that was ignored when the process started stays ignored; the rest keep their defaults.
-// Destroying it puts every disposition back.
+// (`end_program_on_signal`). SIGPIPE is ignored, so that a write to a pipe whose reader has gone
+// fails like any other write. A signal that was ignored when the process started stays ignored;
+// the rest keep their defaults. Destroying it puts every disposition back.
 class HostSignals {
  public:
   // The signals that end the program.
