@@ -78,6 +78,24 @@ TEST_F(SerialPortEndToEnd, TakesBytesThatArriveWhileItWaits) {
   EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\n");
 }
 
+// A peer that ends its lines in CR LF, as this program's own output does: the line feeds are
+// skipped, and the last one leaves nothing to wait for. The lines arrive once the program is
+// reading the port, in one piece, so they come under the port's own settings.
+TEST_F(SerialPortEndToEnd, ConvertsCrLfLinesThatArriveAfterTheOpen) {
+  std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+  if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  ASSERT_TRUE(pty->send("ab"));
+  ASSERT_TRUE(pty->wait_until_held());
+  UncoolProcess program(directory_.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
+  ASSERT_TRUE(pty->wait_until_taken());
+  ASSERT_TRUE(
+      pty->send("\r\n// pairs\r\ncd\r\n\xFF"
+                "e\r\n"));
+  const ProcessRun run = program.finish();
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\ndc\r\ne\xFF\r\n");
+}
+
 // Once the peer has gone no byte can come, and the reader sleeps instead of spinning; a signal
 // still ends it, in order.
 TEST_F(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {
