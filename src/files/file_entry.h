@@ -52,6 +52,9 @@ struct FileEntry {
   uint8_t width = 0;
   int16_t position = 0;
   StringValue block;
+  // A serial entry whose last line ended at a CR: line feeds that start the next line belong to
+  // that line end and are skipped then, as a disk file skips them right after the CR.
+  bool line_feeds_to_skip = false;
 };
 
 }  // namespace uncool

@@ -77,6 +77,10 @@ class ByteReader {
   }
 
   bool is_disk_file() const { return entry_.device == Device::kDiskFile; }
+  // On a serial port, the next line begins by skipping the line feeds that have come by then.
+  void skip_line_feeds_at_next_line() {
+    if (is_serial_port(entry_.device)) entry_.line_feeds_to_skip = true;
+  }
   // On a disk file, with no byte looked at and not taken.
   void skip_line_feeds() {
     assert(is_disk_file() && !held_ && "a disk file's next byte is still in its block");
@@ -209,7 +213,11 @@ bool is_blank_or_tab(uint8_t byte) { return byte == kBlank || byte == kTab; }
 
 // After a CR or an LF that stands in the 255th place of a full line.
 void look_past_full_line_end(ByteReader& reader, uint8_t last) {
-  if (!reader.is_disk_file()) return;
+  if (!reader.is_disk_file()) {
+    // A serial port's line feeds after the CR are not waited for here: the next line skips them.
+    if (last == kCarriageReturn) reader.skip_line_feeds_at_next_line();
+    return;
+  }
   if (last == kCarriageReturn) {
     reader.skip_line_feeds();
   } else if (last == kLineFeed) {
@@ -241,13 +249,23 @@ void look_past_full_line(ByteReader& reader, uint8_t last) {
 }
 
 // Collects a line of a device, byte by byte as the device gives them. A device's data never ends.
+// On a serial port the line feeds that follow the CR of the line before are skipped first, never
+// waited for: when skipping them empties the ring, the line is empty, and the end test that
+// comes next finds no data, as after a table whose lines end in CR alone.
 LineEnd collect_from_device(FileContext& files, FileEntry& entry, LineArea& line,
                             size_t& collected) {
   ByteReader reader(files, entry);
   for (;;) {
     const uint8_t byte = *reader.peek();
     reader.take();
+    if (entry.line_feeds_to_skip && byte == kLineFeed) {
+      // Still at the line end before: the next line feed belongs to it as well.
+      if (serial_port_of(files, entry).ring_empty()) return LineEnd::kAtCarriageReturn;
+      continue;
+    }
+    entry.line_feeds_to_skip = false;
     if (byte == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
+      reader.skip_line_feeds_at_next_line();
       return LineEnd::kAtCarriageReturn;
     }
     line[collected++] = byte;

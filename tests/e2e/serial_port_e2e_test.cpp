@@ -78,6 +78,49 @@ TEST_F(SerialPortEndToEnd, TakesBytesThatArriveWhileItWaits) {
   EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\n");
 }
 
+// What the device holds when the port opens came without the terminal's marks of receive
+// errors: a pair 0xFF 0x00 is no error, a pair 0xFF 0xFF keeps both bytes.
+TEST_F(SerialPortEndToEnd, TakesWhatTheDeviceHeldBeforeTheOpenAsItCame) {
+  struct Case {
+    const char* name;
+    std::string held;
+    std::string converted;
+  };
+  const Case cases[] = {
+      {"pair_ff_00", std::string("\xFF\x00\r", 3), std::string("\x00\xFF\r\n", 4)},
+      {"pair_ff_ff", "\xFF\xFF\r", "\xFF\xFF\r\n"},
+      {"cr_lf_table", "ab\r\ncd\r\n", "ba\r\ndc\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+    if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+    ASSERT_TRUE(pty->send(c.held)) << c.name;
+    ASSERT_TRUE(pty->wait_until_holding(static_cast<int>(c.held.size()))) << c.name;
+    std::filesystem::remove(directory_ / "uncool.ltr");
+    const ProcessRun run = run_on("COM1:9600,N,8,1", pty->slave_name());
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.standard_error;
+    EXPECT_EQ(read_file(directory_ / "uncool.ltr"), c.converted) << c.name;
+  }
+}
+
+// A peer that ends its lines in CR LF, as this program's own output does: the line feeds are
+// skipped, and the last one leaves nothing to wait for. The lines arrive once the program is
+// reading the port, in one piece, so they come under the port's own settings.
+TEST_F(SerialPortEndToEnd, ConvertsCrLfLinesThatArriveAfterTheOpen) {
+  std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+  if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  ASSERT_TRUE(pty->send("ab"));
+  ASSERT_TRUE(pty->wait_until_held());
+  UncoolProcess program(directory_.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
+  ASSERT_TRUE(pty->wait_until_taken());
+  ASSERT_TRUE(
+      pty->send("\r\n// pairs\r\ncd\r\n\xFF"
+                "e\r\n"));
+  const ProcessRun run = program.finish();
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(read_file(directory_ / "uncool.ltr"), "ba\r\ndc\r\ne\xFF\r\n");
+}
+
 // Once the peer has gone no byte can come, and the reader sleeps instead of spinning; a signal
 // still ends it, in order.
 TEST_F(SerialPortEndToEnd, ASignalEndsTheWaitOfAPortWhosePeerHasGone) {

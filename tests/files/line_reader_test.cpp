@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/machine_halt.h"
 #include "support/files_on_sim.h"
 
 namespace uncool {
@@ -371,8 +372,86 @@ TEST(ReadLine, TakesKeystrokesFromTheKeyboardWithoutLineFeedRules) {
   Temporary line = read_line(on.files(), 1);
   EXPECT_EQ(on.bytes_of(line.value()), std::string("a\0", 2));
   EXPECT_GE(checks, 4) << "the break is checked before every test for a key";
-  // The LF after the line's CR is not skipped on a device: it begins the next line.
+  // The LF after the line's CR is not skipped on the keyboard: it begins the next line.
   EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), "\nb");
+}
+
+sim::Scenario com1_receiving(const std::string& bytes, std::vector<sim::SerialArrival> later = {}) {
+  sim::Scenario scenario;
+  scenario.com1->receive = bytes;
+  scenario.com1->arrive = std::move(later);
+  return scenario;
+}
+
+sim::SerialArrival arriving_at_wait(int wait, const std::string& bytes) {
+  return {{sim::EventPoint::Kind::kWait, wait}, bytes};
+}
+
+// A port read the way the conversion reads it: the end test before every line, so the run ends
+// as soon as the ring is empty between two lines.
+TEST(ReadLine, SkipsTheLineFeedsAfterACarriageReturnOnASerialPort) {
+  const std::string letters254 = repeat('x', 254);
+  const std::string letters253 = repeat('x', 253);
+  struct SerialCase {
+    const char* name;
+    std::string received;
+    std::vector<sim::SerialArrival> later;
+    std::vector<std::string> lines;
+  };
+  const SerialCase cases[] = {
+      // The last LF leaves the ring empty once skipped: an empty line, then the end.
+      {"cr_lf_lines", "ab\r\ncd\r\n", {}, {"ab", "cd", ""}},
+      {"cr_only_lines", "ab\rcd\r", {}, {"ab", "cd"}},
+      {"every_line_feed_after_the_cr", "ab\r\n\n\ncd\r", {}, {"ab", "cd"}},
+      {"cr_cr_lf_gives_an_empty_line", "ab\r\r\ncd\r", {}, {"ab", "", "cd"}},
+      {"line_feed_inside_a_line_is_kept", "a\nb\r\n", {}, {"a\nb", ""}},
+      {"line_feed_before_any_cr_is_kept", "\nab\r", {}, {"\nab"}},
+      // A line still being received is waited for; its CR LF arrives during the wait.
+      {"line_still_being_received",
+       "ab\r\nc",
+       {arriving_at_wait(2, "d\r\nef\r")},
+       {"ab", "cd", "ef"}},
+      // A CR in a full line's look past its end takes its LFs as well. The ring holds 256
+      // bytes, so the rest of the table arrives once the line is taken.
+      {"blank_255th_then_cr_lf",
+       letters254 + " ",
+       {arriving_at_wait(1, "\r\nab\r")},
+       {letters254 + " ", "ab"}},
+      {"cr_255th_after_line_feed",
+       letters253 + "\n",
+       {arriving_at_wait(1, "\r\nab\r")},
+       {letters253 + "\n\r", "ab"}},
+  };
+  for (const SerialCase& c : cases) {
+    FilesOnSim on(com1_receiving(c.received, c.later));
+    on.open(1, "COM1:", "I");
+    std::vector<std::string> lines;
+    try {
+      const int16_t error = raised_by([&] {
+        while (!at_end_of_file(on.files(), 1)) {
+          Temporary line = read_line(on.files(), 1);
+          lines.push_back(on.bytes_of(line.value()));
+          on.strings().release_block(line.take());
+        }
+      });
+      EXPECT_EQ(error, 0) << c.name;
+    } catch (const sim::MachineHalted& halted) {
+      ADD_FAILURE() << c.name << ": waits for " << halted.waiting();
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+// The LF is never waited for: the line ends at its CR at once, and an LF that comes only after
+// the line was delivered is still skipped when the next line starts.
+TEST(ReadLine, ALineFeedArrivingAfterTheLineIsSkippedByTheNextLine) {
+  FilesOnSim on(com1_receiving("ab\r", {arriving_at_wait(3, "\ncd\r")}));
+  on.open(1, "COM1:", "I");
+  EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), "ab");
+  EXPECT_EQ(on.sim().hardware().ticks(), 0u) << "no wait for a line feed";
+  EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), "cd");
+  EXPECT_EQ(on.sim().hardware().ticks(), 3u);
+  EXPECT_EQ(at_end_of_file(on.files(), 1), -1);
 }
 
 }  // namespace

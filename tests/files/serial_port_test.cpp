@@ -189,13 +189,6 @@ TEST(ReadSerialPort, EachPendingErrorIsRaisedOnceTheLineErrorFirst) {
   EXPECT_EQ(at_end_of_file(on.files(), 1), -1);
 }
 
-TEST(ReadSerialPort, DoesNotSkipTheLineFeedAfterACarriageReturn) {
-  FilesOnSim on(com1_receiving("ab\r\ncd\r"));
-  on.open(1, "COM1:", "I");
-  EXPECT_EQ(line_of(on, 1), "ab");
-  EXPECT_EQ(line_of(on, 1), "\ncd");
-}
-
 TEST(ReadSerialPort, WaitsThroughClockTicksForBytesThatArriveLater) {
   sim::Scenario scenario = com1_receiving("a");
   // Listed out of the order of their ticks; the two of tick 5 in the order given.

@@ -44,6 +44,7 @@ bool HostSerialPort::claim() {
   fd_ = std::move(opened);
   terminal_.emplace(std::move(*terminal));
   hung_up_ = false;
+  marks_started_ = false;
   marks_.reset();
   received_.clear();
   return true;
@@ -73,6 +74,17 @@ void HostSerialPort::reset() {
 
 bool HostSerialPort::program(const platform::LineSettings& settings, platform::ModemControl lines) {
   if (!terminal_ || !terminal_->apply(settings)) return false;
+  if (!marks_started_) {
+    // What the device holds now came in under the settings it had, without marks; only what
+    // comes in from here on carries them. Counted after the change: a terminal that was
+    // reading whole lines lets all it holds be read only then. A byte that comes in between
+    // the change and the count is taken as it is, although marked.
+    int held = 0;
+    if (::ioctl(fd_.get(), FIONREAD, &held) == 0 && held > 0) {
+      marks_.pass_unmarked(static_cast<size_t>(held));
+    }
+    marks_started_ = true;
+  }
   set_modem_control(lines);
   interrupt_on_ = true;
   return true;

@@ -35,7 +35,8 @@ class HostSerialPort final : public platform::SerialPortHardware {
   void reset() override;
   // False when the terminal refuses the settings: a device that has been hung up, or one whose
   // driver cannot take them. The port then stays reset; its release puts the settings found
-  // back.
+  // back. The bytes the device holds by the first programming of a claim are received as they
+  // are; receive errors are read from the marks only in what arrives after.
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
   // Waits while the device cannot take the byte; a peer that never reads holds it for ever. An
@@ -58,7 +59,8 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // Declared after the descriptor, so it puts the settings back before the descriptor closes.
   std::optional<TermiosAdapter> terminal_;
   bool interrupt_on_ = false;
-  bool hung_up_ = false;  // the device has no other side any more: no byte can come
+  bool hung_up_ = false;        // the device has no other side any more: no byte can come
+  bool marks_started_ = false;  // the port's settings, which mark receive errors, are in force
   LineErrorMarks marks_;
   std::deque<platform::ReceivedByte> received_;  // announced, not yet taken by the handler
 };

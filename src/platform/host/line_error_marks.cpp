@@ -9,6 +9,11 @@ constexpr uint8_t kMark = 0xFF;
 }  // namespace
 
 void LineErrorMarks::feed(uint8_t byte, std::deque<platform::ReceivedByte>& received) {
+  if (unmarked_ > 0) {
+    --unmarked_;
+    received.push_back({byte, {}});
+    return;
+  }
   switch (state_) {
     case State::kData:
       if (byte == kMark) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -16,13 +17,19 @@ class LineErrorMarks {
   // Adds to `received` what this byte completes: nothing, one byte, or, after a lone 0xFF that
   // no mark follows, two.
   void feed(uint8_t byte, std::deque<platform::ReceivedByte>& received);
-  void reset() { state_ = State::kData; }
+  void reset() {
+    state_ = State::kData;
+    unmarked_ = 0;
+  }
+  // The next `count` bytes came before the marks started: each is one received byte as it is.
+  void pass_unmarked(size_t count) { unmarked_ = count; }
   // A 0xFF waits for the byte after it, which may then complete two received bytes.
   bool holds_mark() const { return state_ != State::kData; }
 
  private:
   enum class State : uint8_t { kData, kAfterMark, kAfterMarkZero };
   State state_ = State::kData;
+  size_t unmarked_ = 0;
 };
 
 }  // namespace uncool::host

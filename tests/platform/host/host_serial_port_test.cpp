@@ -26,10 +26,15 @@ class ReceiveRecorder final : public platform::InterruptHandler {
   explicit ReceiveRecorder(platform::SerialPortHardware& port) : port_(port) {}
   void on_interrupt(platform::InterruptRegisters&) override {
     ++interrupts;
-    while (auto received = port_.receive()) bytes += static_cast<char>(received->byte);
+    while (auto received = port_.receive()) {
+      bytes += static_cast<char>(received->byte);
+      const platform::LineErrors& e = received->errors;
+      if (e.framing || e.break_received || e.parity || e.overrun) ++errors;
+    }
   }
   std::string bytes;
   int interrupts = 0;
+  int errors = 0;  // bytes received with any receive error
 
  private:
   platform::SerialPortHardware& port_;
@@ -117,18 +122,51 @@ TEST(HostSerialPort, LetsInNoMoreThanTheRingHasRoomFor) {
   EXPECT_EQ(on->recorder.bytes, "abcde") << "the rest stayed in the device";
 }
 
-// A 0xFF the terminal did not mark (sent before the port's settings were made) shows as such
-// only with the byte after it, which then completes two: the ring is never given more than its room.
-TEST(HostSerialPort, AnUnmarked0xFFNeverOverfillsTheRing) {
+// The bytes a device holds before the open came without the terminal's marks: each is received
+// as it is, whatever it holds; what the peer sends after the open is marked, and its marks are
+// read. Here the peer's byte 0xFF after the open.
+TEST(HostSerialPort, BytesHeldBeforeTheOpenCarryNoMarks) {
+  struct Case {
+    const char* name;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"pair_ff_00", std::string("\xFF\x00\r", 3)},
+      {"pair_ff_ff", "\xFF\xFF\r"},
+      {"cr_lf_table", "ab\r\ncd\r\n"},
+      {"lone_ff_at_the_end", "ab\xFF"},
+  };
+  for (const Case& c : cases) {
+    std::optional<PortOnPty> on = port_on_pty();
+    if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
+    ASSERT_TRUE(on->pty.send(c.held)) << c.name;
+    ASSERT_TRUE(on->pty.wait_until_holding(static_cast<int>(c.held.size()))) << c.name;
+    ASSERT_TRUE(on->port.claim()) << c.name;
+    ASSERT_TRUE(on->port.program(k9600N81, {true, true})) << c.name;
+    on->port.deliver_received(256);
+    EXPECT_EQ(on->recorder.bytes, c.held) << c.name << ": each held byte at once";
+    ASSERT_TRUE(on->pty.send("\xFF")) << c.name;
+    ASSERT_TRUE(on->pty.wait_until_holding(2)) << c.name << ": the terminal doubles it";
+    on->port.deliver_received(256);
+    EXPECT_EQ(on->recorder.bytes, c.held + "\xFF") << c.name;
+    EXPECT_EQ(on->recorder.errors, 0) << c.name;
+  }
+}
+
+// A 0xFF that the terminal doubled may be split over two reads: the first half shows what it is
+// only with the byte after it, which may then complete two. The ring is never given more than
+// its room.
+TEST(HostSerialPort, AMarkSplitOverReadsNeverOverfillsTheRing) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  const std::string sent("a\xFF"
-                         "bc",
-                         4);
-  ASSERT_TRUE(on->pty.send(sent));
-  ASSERT_TRUE(on->pty.wait_until_held());
   ASSERT_TRUE(on->port.claim());
   on->port.program(k9600N81, {true, true});
+  const std::string sent(
+      "a\xFF"
+      "bc",
+      4);
+  ASSERT_TRUE(on->pty.send(sent));
+  ASSERT_TRUE(on->pty.wait_until_holding(5));
   for (int call = 0; call < 8 && on->recorder.bytes.size() < sent.size(); ++call) {
     const size_t before = on->recorder.bytes.size();
     on->port.deliver_received(2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -10,8 +11,10 @@ namespace {
 
 // The received bytes as text: each byte, followed by "!" for a framing error, "#" for a break.
 // The input is fed one byte at a time, as reads of any size would split it.
-std::string decoded(const std::string& input) {
+// unmarked: how many bytes at the front came before the marks started.
+std::string decoded(const std::string& input, size_t unmarked = 0) {
   LineErrorMarks marks;
+  marks.pass_unmarked(unmarked);
   std::deque<platform::ReceivedByte> received;
   for (char c : input) marks.feed(static_cast<uint8_t>(c), received);
   std::string text;
@@ -51,6 +54,25 @@ TEST(LineErrorMarks, DecodesTheMarksTheKernelPutsInTheData) {
       {"marks_in_a_row", std::string("\xFF\x00y\xFF\xFF", 5), std::string("y!\xFF", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.input), c.bytes) << c.name;
+}
+
+// Bytes that came before the marks started are plain data, whatever they hold; the marks count
+// from the first byte after them.
+TEST(LineErrorMarks, TakesTheBytesBeforeTheMarksAsPlainData) {
+  struct Case {
+    const char* name;
+    std::string input;
+    size_t unmarked;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ff_00_is_a_pair", std::string("\xFF\x00", 2), 2, std::string("\xFF\x00", 2)},
+      {"ff_ff_is_two_bytes", "\xFF\xFF", 2, "\xFF\xFF"},
+      {"lone_ff_at_the_end_is_not_held", "a\xFF", 2, "a\xFF"},
+      {"marks_start_after_them", std::string("\xFF\xFF\x00x", 4), 1, "\xFFx!"},
+      {"doubled_ff_after_them", "\xFF\xFF\xFF", 1, "\xFF\xFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoded(c.input, c.unmarked), c.bytes) << c.name;
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ class PseudoTerminal {
     pollfd ready{slave_, POLLIN, 0};
     return ::poll(&ready, 1, 5000) == 1;
   }
+  // As wait_until_held, until the slave side holds at least `count` bytes: a test that needs
+  // every byte sent to be there before the program opens the device waits for them all.
+  bool wait_until_holding(int count) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      int waiting = 0;
+      if (::ioctl(slave_, FIONREAD, &waiting) != 0) return false;
+      if (waiting >= count) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   // Waits until the program has taken every byte sent: none is left in the slave's input.
   bool wait_until_taken() const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
