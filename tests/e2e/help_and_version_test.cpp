@@ -1,5 +1,5 @@
-// `uncool --help` and `uncool --version` answer only when the whole command line is that word;
-// a table of that name is still reached as ./--help.
+// `uncool --help`, `uncool --version` and `uncool -` are read as such only when the whole command
+// line is that word; a table of that name is still reached as ./--help or ./-.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,33 @@ TEST(HelpAndVersionTest, UsageNamesTheOutputTheStatusesAndTheManual) {
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// "-" as the whole command line reads the table from standard input, as a filter does; a file of
+// that name is reached as ./-, and "-" with more words is the start of a table's name.
+TEST(HelpAndVersionTest, ADashAloneReadsStandardInput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string converted;  // uncool.ltr
+  };
+  const Case cases[] = {
+      {"a dash alone reads the pipe", {"-"}, "ba\r\n"},
+      {"a file named -", {"./-"}, "dc\r\n"},
+      {"more words name a table", {"-", "x"}, "fe\r\n"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "-", "cd\r\n");
+    write_file(directory / "- x", "ef\r\n");
+    testing::ProcessOptions options;
+    options.standard_input = "ab\r\n";
+    const testing::ProcessRun run = run_uncool(directory.path(), c.arguments, options);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.standard_error, "") << c.name;
+    EXPECT_EQ(read_file(directory / "uncool.ltr"), c.converted) << c.name;
   }
 }
 
