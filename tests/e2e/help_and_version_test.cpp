@@ -1,14 +1,16 @@
-// `uncool --help` and `uncool --version` answer only when the whole command line is that word;
-// a table of that name is still reached as ./--help.
+// `uncool --help`, `uncool --version` and `uncool -` are read as such only when the whole command
+// line is that word; a table of that name is still reached as ./--help or ./-.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/host_test_files.h"
 #include "support/uncool_process.h"
+#include "version_notice.h"
 
 namespace uncool {
 namespace {
@@ -28,8 +30,8 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
     std::string converted;      // uncool.ltr; empty: not made
   };
   const Case cases[] = {
-      {"help", {"--help"}, 0, "usage: uncool TABLE\n", "", ""},
-      {"version", {"--version"}, 0, "uncool " UNCOOL_VERSION "\n", "", ""},
+      {"help", {"--help"}, 0, "Usage: uncool TABLE\n", "", ""},
+      {"version", {"--version"}, 0, version_notice("uncool"), "", ""},
       {"a table named --help", {"./--help"}, 0, "", "", "ba\r\n"},
       {"a table named --version", {"./--version"}, 0, "", "", "dc\r\n"},
       {"more words name a table", {"--help", "me"}, 53, "", "Error 53  at pgm-ctr: 38 \n", ""},
@@ -59,14 +61,46 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
 }
 
 // The usage says what the program does, where the result goes, what the statuses mean and where
-// the manual is.
+// the manual is, in lines that a terminal of 80 columns does not wrap.
 TEST(HelpAndVersionTest, UsageNamesTheOutputTheStatusesAndTheManual) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   const std::string usage = run_uncool(directory.path(), {"--help"}).standard_output;
   for (const char* part :
-       {"uncool.ltr", "Exit status", "128 plus the signal's number", "man uncool", "CR LF"}) {
+       {"uncool.ltr", "Exit status", "128 plus the signal's number", "129, 130, 131, 143",
+        "SIGQUIT", "Ctrl-Z", "fg resumes", "standard input", "man uncool", "CR LF"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// "-" as the whole command line reads the table from standard input, as a filter does; a file of
+// that name is reached as ./-, and "-" with more words is the start of a table's name.
+TEST(HelpAndVersionTest, ADashAloneReadsStandardInput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string converted;  // uncool.ltr
+  };
+  const Case cases[] = {
+      {"a dash alone reads the pipe", {"-"}, "ba\r\n"},
+      {"a file named -", {"./-"}, "dc\r\n"},
+      {"more words name a table", {"-", "x"}, "fe\r\n"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    write_file(directory / "-", "cd\r\n");
+    write_file(directory / "- x", "ef\r\n");
+    testing::ProcessOptions options;
+    options.standard_input = "ab\r\n";
+    const testing::ProcessRun run = run_uncool(directory.path(), c.arguments, options);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.standard_error, "") << c.name;
+    EXPECT_EQ(read_file(directory / "uncool.ltr"), c.converted) << c.name;
   }
 }
 

@@ -257,7 +257,10 @@ void BufferedHostFile::give_back_room_beyond(off_t size, Cut cut) {
     // the file is cut at its size; each costs nothing where it does not apply.
     fallocate_retrying(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, past_last_block,
                        reserved_highest_ - past_last_block);
-    if (cut == Cut::kNotYet) ::ftruncate(fd_.get(), size);
+    if (cut == Cut::kNotYet) {
+      // A cut that fails leaves room reserved, never data changed: there is nothing to report.
+      [[maybe_unused]] const int cut_status = ::ftruncate(fd_.get(), size);
+    }
   }
   reserved_begin_ = reserved_end_ = reserved_highest_ = 0;
 }

@@ -2,24 +2,37 @@
 
 #include <string_view>
 
+#include "version_notice.h"
+
 namespace uncool::host {
 
 namespace {
 
+// Within 80 columns, so that no terminal wraps a line.
 constexpr std::string_view kUsage =
-    "usage: uncool TABLE\n"
+    "Usage: uncool TABLE\n"
+    "Invert a letter-pair table: every line of TABLE that holds exactly two\n"
+    "characters is written with the two swapped to uncool.ltr in the current\n"
+    "directory, each line ended by CR LF; lines beginning with // and lines of any\n"
+    "other length are dropped. The words of the command line, joined by single\n"
+    "blanks, name the table. A command line of - alone reads the table from\n"
+    "standard input, as /dev/stdin does; ./- names a file called -.\n"
     "\n"
-    "Inverts a letter-pair table: every line of TABLE that holds exactly two characters is\n"
-    "written with the two swapped to uncool.ltr in the current directory, each line ended by\n"
-    "CR LF; lines beginning with // and lines of any other length are dropped. The words of the\n"
-    "command line, joined by single blanks, name the table.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and the licence and exit\n"
     "\n"
-    "Exit status: 0 when the table was converted or the run was stopped by a keyboard break;\n"
-    "1 when a start-up check failed (its message is on standard output); otherwise the number\n"
-    "of the run-time error that ended it, as in 'Error 53  at pgm-ctr: 38' (53: no such table);\n"
-    "128 plus the signal's number when SIGHUP, SIGINT or SIGTERM ended it (129, 130, 143).\n"
+    "Exit status:\n"
+    "  0        the table was converted, or a keyboard break stopped the run\n"
+    "  1        a start-up check failed (its message is on standard output)\n"
+    "  5 to 76  the number of the run-time error that ended the run, as in\n"
+    "           'Error 53  at pgm-ctr: 38' (53: the table does not exist)\n"
+    "  129, 130, 131, 143\n"
+    "           ended by SIGHUP, SIGINT (Ctrl-C), SIGQUIT (Ctrl-\\) or SIGTERM:\n"
+    "           128 plus the signal's number\n"
     "\n"
-    "uncool --version shows the version. The manual: man uncool.\n";
+    "Ctrl-Z stops the program with the terminal given back; fg resumes it.\n"
+    "\n"
+    "The manual: man uncool.\n";
 
 }  // namespace
 
@@ -27,7 +40,7 @@ std::optional<std::string> usage_reply(int argument_count, const char* const* ar
   if (argument_count != 2) return std::nullopt;
   const std::string_view word = arguments[1];
   if (word == "--help") return std::string(kUsage);
-  if (word == "--version") return std::string("uncool ") + UNCOOL_VERSION + "\n";
+  if (word == "--version") return version_notice("uncool");
   return std::nullopt;
 }
 
