@@ -3,6 +3,7 @@
 // own exit code), 2 for a scenario that cannot be read or is not valid, 3 when the program waits
 // for ever (the transcript then shows the machine as it stands), 4 when the transcript could not
 // be written.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -18,6 +19,9 @@ constexpr int kTranscriptNotWrittenStatus = 4;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that has gone makes the write fail, which is told as such, rather than end the
+  // process before it can say so.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc != 2) {
     std::cerr << "usage: uncool-pc SCENARIO.json\n";
     return uncool::sim::kInvalidScenarioStatus;
