@@ -171,4 +171,10 @@ json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted) 
   return t;
 }
 
+std::string transcript_text(const SimMachine& sim, const RunEnd& end) {
+  const json transcript =
+      end.halted ? make_halted_transcript(sim, *end.halted) : make_transcript(sim, end.exit_status);
+  return transcript.dump(-1, ' ', true);
+}
+
 }  // namespace uncool::sim

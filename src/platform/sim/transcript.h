@@ -1,8 +1,10 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/sim/machine_halt.h"
+#include "platform/sim/run_end.h"
 #include "platform/sim/sim_machine.h"
 
 namespace uncool::sim {
@@ -17,5 +19,9 @@ nlohmann::json make_transcript(const SimMachine& sim, int exit_status);
 // The transcript of a run the machine stopped because the program waits for ever: the machine
 // as it stands, `exit_code` null (the program gave none) and `waiting` saying what it waits for.
 nlohmann::json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted);
+
+// The transcript of a run that ended either way, as text: characters above U+007F are written
+// as escapes so that it is plain ASCII.
+std::string transcript_text(const SimMachine& sim, const RunEnd& end);
 
 }  // namespace uncool::sim
