@@ -1,6 +1,9 @@
 #include "platform/sim/transcript.h"
 
+#include <map>
+
 #include "platform/sim/byte_string.h"
+#include "platform/sim/dos_path.h"
 
 namespace uncool::sim {
 namespace {
@@ -35,6 +38,32 @@ int attributes_changed(const SimVideo& video) {
     }
   }
   return changed;
+}
+
+// The disk's key of each name the scenario gave, as SimDisk::files() shows it, with the name as
+// the scenario spelled it; of two names for one file, the later in byte order, whose content the
+// disk took.
+std::map<Bytes, Bytes> scenario_spellings(const Scenario& scenario) {
+  std::map<Bytes, Bytes> spellings;
+  for (const auto& [name, content] : scenario.files) {
+    const DosPath path = parse_dos_path(name);
+    if (!path.valid() || path.components.empty()) continue;
+    spellings[path.directory ? path.joined() + '\\' : path.joined()] = name;
+  }
+  return spellings;
+}
+
+// The disk after the run, each file under the name the scenario gave it, or under the name DOS
+// keeps for a file the program made.
+json disk_files(const SimMachine& sim) {
+  const std::map<Bytes, Bytes> spellings = scenario_spellings(sim.scenario());
+  json files = json::object();
+  for (const auto& [key, content] : sim.disk().files()) {
+    const auto spelled = spellings.find(key);
+    files[text_from_bytes(spelled == spellings.end() ? key : spelled->second)] =
+        text_from_bytes(content);
+  }
+  return files;
 }
 
 json serial_port(const SimUart* uart) {
@@ -115,11 +144,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["palette_loads"] = palettes;
   t["retrace_waits"] = video.retrace_waits();
 
-  json files = json::object();
-  for (const auto& [name, content] : sim.disk().files()) {
-    files[text_from_bytes(name)] = text_from_bytes(content);
-  }
-  t["files"] = files;
+  t["files"] = disk_files(sim);
   t["open_handles"] = sim.files().open_handles();
 
   const auto changed = hardware.changed_vectors();

@@ -34,5 +34,27 @@ TEST(Transcript, ShowsTheVisiblePageTheDiskAndTheCalls) {
   EXPECT_EQ(t["timer"], nlohmann::json({{"divisor", 65536}, {"mode", 3}}));
 }
 
+// A file keeps the name the scenario gave it, however DOS reads that name; a file the program
+// made has the name DOS keeps.
+TEST(Transcript, NamesTheFilesAsTheScenarioSpelledThem) {
+  Scenario scenario;
+  scenario.files = {{"A:\\T.LTR", "a"}, {"\\SUB\\U.TXT", "b"}, {"C:EMPTY\\", ""},
+                    {"C:UNCOOL.LTR", "old"}, {"VERYLONGNAME.TXT", "c"}};
+  SimMachine sim(scenario);
+  auto& machine = sim.machine();
+  for (const char* name : {"UNCOOL.LTR", "NEW.LTR"}) {
+    const auto made = machine.files.create_file(name);
+    machine.files.close_file(made.value);
+  }
+
+  EXPECT_EQ(make_transcript(sim, 0)["files"],
+            nlohmann::json({{"A:\\T.LTR", "a"},
+                            {"\\SUB\\U.TXT", "b"},
+                            {"C:EMPTY\\", ""},
+                            {"C:UNCOOL.LTR", ""},
+                            {"VERYLONGNAME.TXT", "c"},
+                            {"NEW.LTR", ""}}));
+}
+
 }  // namespace
 }  // namespace uncool::sim
