@@ -40,7 +40,7 @@ TEST(UncoolPc, TheCommandLine) {
   const Case cases[] = {
       {"help", {"--help"}, 0, "Usage: uncool-pc [--view] SCENARIO.json\n", ""},
       {"version", {"--version"}, 0, "uncool-pc " UNCOOL_VERSION "\nCopyright (C) 2026", ""},
-      {"a scenario", {"s.json"}, 0, "{", ""},
+      {"a scenario", {"s.json"}, 0, "{\n  \"exit_code\": 0,\n  \"terminated_by\": \"4Ch\",", ""},
       {"standard input", {"-"}, 0, "{", ""},
       {"a scenario named --help", {"./--help"}, 0, "{", ""},
       {"a missing scenario", {"nosuch.json"}, 2, "",
