@@ -2,9 +2,12 @@
 // what happened, as one JSON object or, with --view, as the screen for people. The statuses are
 // those of run_uncool_pc; --help and --version answer on standard output with 0, a command line
 // that names no one scenario gets the usage on standard error with 2.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 
+#include "platform/sim/run_view.h"
 #include "platform/sim/scenario_run.h"
 #include "platform/sim/transcript.h"
 #include "platform/sim/uncool_pc_command_line.h"
@@ -30,5 +33,14 @@ int main(int argc, char** argv) {
     case sim::UncoolPcRequest::Kind::kRun:
       break;
   }
-  return sim::run_uncool_pc(request.scenario, sim::transcript_text);
+  if (!request.view) {
+    return sim::run_uncool_pc(request.scenario, sim::transcript_text, "the transcript");
+  }
+  const bool colour = sim::view_in_colour(STDOUT_FILENO);
+  return sim::run_uncool_pc(
+      request.scenario,
+      [colour](const sim::SimMachine& machine, const sim::RunEnd& end) {
+        return sim::run_view(machine, end, colour);
+      },
+      "the view");
 }

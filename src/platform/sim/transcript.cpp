@@ -1,10 +1,8 @@
 #include "platform/sim/transcript.h"
 
-#include <map>
-
 #include "platform/sim/byte_string.h"
-#include "platform/sim/dos_path.h"
 #include "platform/sim/pretty_json.h"
+#include "platform/sim/spelled_files.h"
 
 namespace uncool::sim {
 namespace {
@@ -42,28 +40,10 @@ int attributes_changed(const SimVideo& video) {
   return changed;
 }
 
-// The disk's key of each name the scenario gave, as SimDisk::files() shows it, with the name as
-// the scenario spelled it; of two names for one file, the later in byte order, whose content the
-// disk took.
-std::map<Bytes, Bytes> scenario_spellings(const Scenario& scenario) {
-  std::map<Bytes, Bytes> spellings;
-  for (const auto& [name, content] : scenario.files) {
-    const DosPath path = parse_dos_path(name);
-    if (!path.valid() || path.components.empty()) continue;
-    spellings[path.directory ? path.joined() + '\\' : path.joined()] = name;
-  }
-  return spellings;
-}
-
-// The disk after the run, each file under the name the scenario gave it, or under the name DOS
-// keeps for a file the program made.
 json disk_files(const SimMachine& sim) {
-  const std::map<Bytes, Bytes> spellings = scenario_spellings(sim.scenario());
   json files = json::object();
-  for (const auto& [key, content] : sim.disk().files()) {
-    const auto spelled = spellings.find(key);
-    files[text_from_bytes(spelled == spellings.end() ? key : spelled->second)] =
-        text_from_bytes(content);
+  for (const auto& [name, content] : files_as_spelled(sim)) {
+    files[text_from_bytes(name)] = text_from_bytes(content);
   }
   return files;
 }
@@ -92,10 +72,8 @@ json serial_port(const SimUart* uart) {
 json program_object(const std::optional<ProgramState>& state) {
   if (!state) return nullptr;
   json program = {
-      {"program_location", state->program_location},
-      {"fault", nullptr},
-      {"break_pending", state->break_pending},
-      {"display_flags", state->display_flags},
+      {"program_location", state->program_location}, {"fault", nullptr},
+      {"break_pending", state->break_pending},       {"display_flags", state->display_flags},
       {"snow_avoidance", state->snow_avoidance},
   };
   if (state->fault) program["fault"] = *state->fault;

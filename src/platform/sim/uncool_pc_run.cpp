@@ -7,7 +7,8 @@
 
 namespace uncool::sim {
 
-int run_uncool_pc(const std::string& scenario_path, const RunTeller& tell) {
+int run_uncool_pc(const std::string& scenario_path, const RunTeller& tell,
+                  const std::string& what) {
   const ScenarioSource source = read_scenario_source(scenario_path);
   if (!source.read) {
     std::cerr << "uncool-pc: cannot read "
@@ -20,7 +21,7 @@ int run_uncool_pc(const std::string& scenario_path, const RunTeller& tell) {
   std::cout.flush();
   if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
   if (!std::cout) {
-    std::cerr << "uncool-pc: cannot write the transcript to standard output\n";
+    std::cerr << "uncool-pc: cannot write " << what << " to standard output\n";
     return kOutputNotWrittenStatus;
   }
   return outcome.status;

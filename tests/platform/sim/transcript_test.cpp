@@ -44,8 +44,11 @@ TEST(Transcript, ShowsTheVisiblePageTheDiskAndTheCalls) {
 // made has the name DOS keeps.
 TEST(Transcript, NamesTheFilesAsTheScenarioSpelledThem) {
   Scenario scenario;
-  scenario.files = {{"A:\\T.LTR", "a"}, {"\\SUB\\U.TXT", "b"}, {"C:EMPTY\\", ""},
-                    {"C:UNCOOL.LTR", "old"}, {"VERYLONGNAME.TXT", "c"}};
+  scenario.files = {{"A:\\T.LTR", "a"},
+                    {"\\SUB\\U.TXT", "b"},
+                    {"C:EMPTY\\", ""},
+                    {"C:UNCOOL.LTR", "old"},
+                    {"VERYLONGNAME.TXT", "c"}};
   SimMachine sim(scenario);
   auto& machine = sim.machine();
   for (const char* name : {"UNCOOL.LTR", "NEW.LTR"}) {
@@ -54,13 +57,12 @@ TEST(Transcript, NamesTheFilesAsTheScenarioSpelledThem) {
   }
 
   const nlohmann::json files = make_transcript(sim, 0)["files"];
-  EXPECT_EQ(files,
-            nlohmann::json({{"A:\\T.LTR", "a"},
-                            {"\\SUB\\U.TXT", "b"},
-                            {"C:EMPTY\\", ""},
-                            {"C:UNCOOL.LTR", ""},
-                            {"VERYLONGNAME.TXT", "c"},
-                            {"NEW.LTR", ""}}));
+  EXPECT_EQ(files, nlohmann::json({{"A:\\T.LTR", "a"},
+                                   {"\\SUB\\U.TXT", "b"},
+                                   {"C:EMPTY\\", ""},
+                                   {"C:UNCOOL.LTR", ""},
+                                   {"VERYLONGNAME.TXT", "c"},
+                                   {"NEW.LTR", ""}}));
 }
 
 std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
@@ -84,8 +86,8 @@ TEST(Transcript, ReadsInTheOrderOfTheStory) {
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
               (std::vector<std::string>{"exit_code", "terminated_by", "return_code", "waiting"}));
     std::vector<size_t> story;
-    for (const char* key : {"stdout", "screen", "files", "program", "vectors_restored", "com1",
-                            "dos_calls"}) {
+    for (const char* key :
+         {"stdout", "screen", "files", "program", "vectors_restored", "com1", "dos_calls"}) {
       story.push_back(position_of(keys, key));
     }
     EXPECT_TRUE(std::is_sorted(story.begin(), story.end()));
