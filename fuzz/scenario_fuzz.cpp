@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sim::ScenarioOutcome outcome = sim::run_scenario_text(text);
   check(outcome.message.find('\n') == std::string::npos, "the message is one line");
   if (outcome.status == sim::kInvalidScenarioStatus) {
-    check(outcome.transcript.empty(), "an invalid scenario has no transcript");
+    check(outcome.output.empty(), "an invalid scenario has no transcript");
     check(outcome.message.starts_with("scenario: "), "the message says it is the scenario");
     // Valid JSON that is no valid scenario: the message names the field, or says the whole
     // document is not an object.
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "a valid scenario runs to its end or to a wait for ever");
   check(outcome.status == 0 ? outcome.message.empty() : !outcome.message.empty(),
         "only a wait for ever says why on standard error");
-  const nlohmann::json transcript = nlohmann::json::parse(outcome.transcript, nullptr, false);
+  const nlohmann::json transcript = nlohmann::json::parse(outcome.output, nullptr, false);
   check(transcript.is_object(), "the transcript is one JSON object");
-  for (const char c : outcome.transcript) {
+  for (const char c : outcome.output) {
     check(static_cast<unsigned char>(c) < 0x80, "the transcript is plain ASCII");
   }
   return 0;

@@ -1,42 +1,46 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
-// what happened as one JSON object. Exit status 0 when the run completed (whatever the program's
-// own exit code), 2 for a scenario that cannot be read or is not valid, 3 when the program waits
-// for ever (the transcript then shows the machine as it stands), 4 when the transcript could not
-// be written.
-#include <fstream>
+// what happened, as one JSON object or, with --view, as the screen for people. The statuses are
+// those of run_uncool_pc; --help and --version answer on standard output with 0, a command line
+// that names no one scenario gets the usage on standard error with 2.
+#include <unistd.h>
+
+#include <csignal>
 #include <iostream>
-#include <sstream>
-#include <string>
 
+#include "platform/sim/run_view.h"
 #include "platform/sim/scenario_run.h"
-
-namespace {
-
-// Standard output refused the transcript (a full disk, a closed pipe): the run cannot be told.
-constexpr int kTranscriptNotWrittenStatus = 4;
-
-}  // namespace
+#include "platform/sim/transcript.h"
+#include "platform/sim/uncool_pc_command_line.h"
+#include "platform/sim/uncool_pc_run.h"
+#include "version_notice.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: uncool-pc SCENARIO.json\n";
-    return uncool::sim::kInvalidScenarioStatus;
+  namespace sim = uncool::sim;
+  // A reader that has gone makes the write fail, which is told as such, rather than end the
+  // process before it can say so.
+  std::signal(SIGPIPE, SIG_IGN);
+  const sim::UncoolPcRequest request = sim::read_uncool_pc_command_line(argc, argv);
+  switch (request.kind) {
+    case sim::UncoolPcRequest::Kind::kHelp:
+      std::cout << sim::kUncoolPcHelp;
+      return 0;
+    case sim::UncoolPcRequest::Kind::kVersion:
+      std::cout << uncool::version_notice("uncool-pc");
+      return 0;
+    case sim::UncoolPcRequest::Kind::kUsageError:
+      std::cerr << sim::kUncoolPcUsageHint;
+      return sim::kInvalidScenarioStatus;
+    case sim::UncoolPcRequest::Kind::kRun:
+      break;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::cerr << "scenario: cannot read " << argv[1] << '\n';
-    return uncool::sim::kInvalidScenarioStatus;
+  if (!request.view) {
+    return sim::run_uncool_pc(request.scenario, sim::transcript_text, "the transcript");
   }
-  std::stringstream text;
-  text << file.rdbuf();
-
-  const uncool::sim::ScenarioOutcome outcome = uncool::sim::run_scenario_text(text.str());
-  if (!outcome.transcript.empty()) std::cout << outcome.transcript << '\n';
-  std::cout.flush();
-  if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
-  if (!std::cout) {
-    std::cerr << "uncool-pc: cannot write the transcript to standard output\n";
-    return kTranscriptNotWrittenStatus;
-  }
-  return outcome.status;
+  const bool colour = sim::view_in_colour(STDOUT_FILENO);
+  return sim::run_uncool_pc(
+      request.scenario,
+      [colour](const sim::SimMachine& machine, const sim::RunEnd& end) {
+        return sim::run_view(machine, end, colour);
+      },
+      "the view");
 }

@@ -1,18 +1,137 @@
-// uncool-pc's own exit statuses, beyond those the scenario files check.
+// uncool-pc's command line and its own exit statuses, beyond those the scenario files check.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_test_files.h"
 #include "support/shell_quoted.h"
+#include "support/uncool_process.h"
 
 namespace uncool::sim {
 namespace {
 
 namespace files = host::testing;
+
+constexpr char kScenario[] = R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}})";
+
+// A Hercules card in mode 2: the retrace wait of the first cell never ends.
+constexpr char kHangingScenario[] =
+    R"({"display": {"adapter": "hercules", "mode": 2}, "tail": "T.LTR", "files": {"T.LTR": ""}})";
+
+testing::ProcessRun run_uncool_pc(const std::string& directory,
+                                  const std::vector<std::string>& arguments,
+                                  testing::ProcessOptions options = {}) {
+  options.program = UNCOOL_PC_BINARY;
+  return testing::run_uncool(directory, arguments, options);
+}
+
+// Only a word that is the whole command line (or --view before the scenario) is an option; the
+// scenario comes from a file, or from standard input for "-".
+TEST(UncoolPc, TheCommandLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string output_begins;  // standard output
+    std::string error_begins;   // standard error
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, 0, "Usage: uncool-pc [--view] SCENARIO.json\n", ""},
+      {"version", {"--version"}, 0, "uncool-pc " UNCOOL_VERSION "\nCopyright (C) 2026", ""},
+      {"a scenario", {"s.json"}, 0, "{\n  \"exit_code\": 0,\n  \"terminated_by\": \"4Ch\",", ""},
+      {"standard input", {"-"}, 0, "{", ""},
+      {"a scenario named --help", {"./--help"}, 0, "{", ""},
+      {"a missing scenario",
+       {"nosuch.json"},
+       2,
+       "",
+       "uncool-pc: cannot read nosuch.json: No such file or directory\n"},
+      {"a directory", {"."}, 2, "", "uncool-pc: cannot read .: Is a directory\n"},
+      {"another case names a file",
+       {"--HELP"},
+       2,
+       "",
+       "uncool-pc: cannot read --HELP: No such file or directory\n"},
+      {"no scenario", {}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
+      {"two scenarios", {"s.json", "s.json"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
+      {"help with more words", {"--help", "s.json"}, 2, "", "Usage: uncool-pc"},
+      {"view without a scenario", {"--view"}, 2, "", "uncool-pc: cannot read --view: "},
+      {"a view", {"--view", "s.json"}, 0, "+", ""},
+      {"a view of standard input", {"--view", "-"}, 0, "+", ""},
+      {"a view of a scenario named --help", {"--view", "--help"}, 0, "+", ""},
+      {"a view of a missing scenario",
+       {"--view", "nosuch.json"},
+       2,
+       "",
+       "uncool-pc: cannot read nosuch.json: No such file or directory\n"},
+      {"a view of an invalid scenario",
+       {"--view", "bad.json"},
+       2,
+       "",
+       "scenario: field 'memory': expected a whole number\n"},
+      {"a view of a program that waits for ever",
+       {"--view", "hang.json"},
+       3,
+       "+",
+       "uncool-pc: the program waits for ever: a change of the display status register at 3DAh\n"},
+      {"two views", {"--view", "s.json", "s.json"}, 2, "", "Usage: uncool-pc"},
+  };
+  for (const Case& c : cases) {
+    const files::TemporaryDirectory directory("uncool-pc-line-");
+    ASSERT_TRUE(directory.made());
+    files::write_file(directory / "s.json", kScenario);
+    files::write_file(directory / "--help", kScenario);
+    files::write_file(directory / "bad.json", R"({"memory": "much"})");
+    files::write_file(directory / "hang.json", kHangingScenario);
+    testing::ProcessOptions options;
+    options.standard_input = kScenario;
+    const testing::ProcessRun run = run_uncool_pc(directory.path(), c.arguments, options);
+    ASSERT_TRUE(run.started) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name << "; stderr: " << run.standard_error;
+    EXPECT_EQ(run.standard_output.substr(0, c.output_begins.size()), c.output_begins) << c.name;
+    if (c.output_begins.empty()) {
+      EXPECT_EQ(run.standard_output, "") << c.name;
+    }
+    EXPECT_EQ(run.standard_error.substr(0, c.error_begins.size()), c.error_begins) << c.name;
+    if (c.error_begins.empty()) {
+      EXPECT_EQ(run.standard_error, "") << c.name;
+    }
+  }
+}
+
+// A view of a run the machine stopped tells that the program gave no exit code and what it waits
+// for.
+TEST(UncoolPc, AViewOfAHangSaysWhatTheProgramWaitsFor) {
+  const files::TemporaryDirectory directory("uncool-pc-hang-");
+  ASSERT_TRUE(directory.made());
+  files::write_file(directory / "hang.json", kHangingScenario);
+  const std::string view = run_uncool_pc(directory.path(), {"--view", "hang.json"}).standard_output;
+  EXPECT_NE(view.find("\nexit code: none\nended: never: the program waits for ever for a change "
+                      "of the display status register at 3DAh\n"),
+            std::string::npos)
+      << view;
+}
+
+// The help fits a terminal of 80 columns and names the options, the statuses and the guides.
+TEST(UncoolPc, HelpNamesTheOptionsTheStatusesAndTheGuides) {
+  const files::TemporaryDirectory directory("uncool-pc-help-");
+  ASSERT_TRUE(directory.made());
+  const std::string help = run_uncool_pc(directory.path(), {"--help"}).standard_output;
+  for (const char* part : {"--view", "--version", "\"-\"", "Exit status", "waits for ever",
+                           "/usr/share/doc/uncool/scenario.md", "man uncool-pc"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+}
 
 // A transcript that standard output does not take is a failure, not a run told.
 TEST(UncoolPc, ATranscriptThatCannotBeWrittenGivesStatus4) {
@@ -31,6 +150,34 @@ TEST(UncoolPc, ATranscriptThatCannotBeWrittenGivesStatus4) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_EQ(files::read_file(error), "uncool-pc: cannot write the transcript to standard output\n");
+}
+
+// A reader that has gone (uncool-pc ... | head -c 0) is a transcript not written, not a death by
+// SIGPIPE.
+TEST(UncoolPc, AReaderThatHasGoneGivesStatus4) {
+  const files::TemporaryDirectory directory("uncool-pc-pipe-");
+  ASSERT_TRUE(directory.made());
+  files::write_file(directory / "s.json", R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}})");
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string report;
+  };
+  const Case cases[] = {
+      {{"s.json"}, "uncool-pc: cannot write the transcript to standard output\n"},
+      {{"--view", "s.json"}, "uncool-pc: cannot write the view to standard output\n"},
+  };
+  for (const Case& c : cases) {
+    testing::ProcessOptions options;
+    options.standard_output = ends[1];
+    const testing::ProcessRun run = run_uncool_pc(directory.path(), c.arguments, options);
+    ASSERT_TRUE(run.started) << c.report;
+    EXPECT_EQ(run.status, 4) << c.report;
+    EXPECT_EQ(run.standard_error, c.report);
+  }
+  ::close(ends[1]);
 }
 
 }  // namespace

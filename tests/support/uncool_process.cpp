@@ -101,6 +101,7 @@ struct ChildDescriptors {
     }
   }
   if (from.input >= 0) ::dup2(from.input, STDIN_FILENO);
+  if (start.standard_output >= 0) ::dup2(start.standard_output, STDOUT_FILENO);
   if (start.run_as) {
     const gid_t group = start.run_as->group;
     if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
@@ -109,7 +110,7 @@ struct ChildDescriptors {
     }
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
-  ::execve(UNCOOL_BINARY, argv.data(), envp.data());
+  ::execve(start.program.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -137,7 +138,7 @@ UncoolProcess::UncoolProcess(const std::string& directory,
                              const std::vector<std::string>& arguments,
                              const ProcessOptions& options)
     : options_(options) {
-  std::vector<std::string> words = {UNCOOL_BINARY};
+  std::vector<std::string> words = {options.program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = environment_with(options.environment);
   std::vector<char*> argv = pointers_to(words);

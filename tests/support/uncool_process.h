@@ -33,6 +33,8 @@ enum class Streams {
 
 // What else a run of the built uncool gets.
 struct ProcessOptions {
+  // The built program to start: uncool, or uncool-pc.
+  std::string program = UNCOOL_BINARY;
   // Beside PATH and TMPDIR. The serial ports name a missing device unless an entry names one, so
   // that no run can reach the machine's real ports.
   std::vector<std::string> environment;
@@ -41,6 +43,9 @@ struct ProcessOptions {
   // Given through a pipe in place of the standard input above; small enough for the pipe's
   // buffer, as it is written whole when the program starts.
   std::optional<std::string> standard_input;
+  // A descriptor of the test's that the program gets as its standard output in place of the caught
+  // one (a pipe whose reader has gone, say); -1: none.
+  int standard_output = -1;
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;

@@ -20,6 +20,10 @@ ScenarioOutcome invalid(const std::string& message) {
 }  // namespace
 
 ScenarioOutcome run_scenario_text(std::string_view text) {
+  return run_scenario_text(text, transcript_text);
+}
+
+ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell) {
   Scenario scenario;
   try {
     scenario = parse_scenario_text(text);
@@ -32,18 +36,15 @@ ScenarioOutcome run_scenario_text(std::string_view text) {
   }
 
   SimMachine sim(scenario);
-  nlohmann::json transcript;
   ScenarioOutcome outcome;
   try {
     const int status = run_and_inspect(sim, conversion_pass);
-    transcript = make_transcript(sim, status);
+    outcome.output = tell(sim, RunEnd{status, nullptr});
   } catch (const MachineHalted& halted) {
-    transcript = make_halted_transcript(sim, halted);
+    outcome.output = tell(sim, RunEnd{0, &halted});
     outcome.status = kHaltedStatus;
     outcome.message = "uncool-pc: the program waits for ever: " + halted.waiting();
   }
-  // Characters above U+007F are written as escapes so that the output is plain ASCII.
-  outcome.transcript = transcript.dump(-1, ' ', true);
   return outcome;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sim/run_end.h"
+
 namespace uncool::sim {
 
 // What uncool-pc makes of the bytes of a scenario file.
@@ -10,14 +12,16 @@ struct ScenarioOutcome {
   // 0: the run completed (whatever the program's own exit code); 2: the scenario is not valid;
   // 3: the program waits for ever.
   int status = 0;
-  std::string transcript;  // one JSON object in plain ASCII; empty for an invalid scenario
-  std::string message;     // one line for standard error, without its line feed; may be empty
+  std::string output;   // what the teller told, for standard output; empty for an invalid scenario
+  std::string message;  // one line for standard error, without its line feed; may be empty
 };
 
 inline constexpr int kInvalidScenarioStatus = 2;
 
 // Reads a scenario from its bytes, runs the program on the simulated PC it describes and gives
-// the transcript; an invalid scenario gives a one-line message instead.
+// what the teller makes of the run (by default the transcript, one JSON object in plain ASCII);
+// an invalid scenario gives a one-line message instead.
+ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell);
 ScenarioOutcome run_scenario_text(std::string_view text);
 
 }  // namespace uncool::sim

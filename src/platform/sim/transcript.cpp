@@ -1,11 +1,14 @@
 #include "platform/sim/transcript.h"
 
 #include "platform/sim/byte_string.h"
+#include "platform/sim/pretty_json.h"
+#include "platform/sim/spelled_files.h"
 
 namespace uncool::sim {
 namespace {
 
-using nlohmann::json;
+// Members keep the order they are written in: the order the transcript reads in.
+using json = nlohmann::ordered_json;
 
 json byte_texts(const std::vector<std::string>& list) {
   json texts = json::array();
@@ -37,23 +40,31 @@ int attributes_changed(const SimVideo& video) {
   return changed;
 }
 
+json disk_files(const SimMachine& sim) {
+  json files = json::object();
+  for (const auto& [name, content] : files_as_spelled(sim)) {
+    files[text_from_bytes(name)] = text_from_bytes(content);
+  }
+  return files;
+}
+
 json serial_port(const SimUart* uart) {
   if (!uart) return nullptr;
   const SimUart::Registers& r = uart->registers();
   return {
+      {"transmitted", text_from_bytes(uart->transmitted())},
+      {"bytes_taken", uart->bytes_received()},
       {"resets", uart->resets()},
       {"programmings", uart->programmings()},
       {"divisor", r.divisor},
       {"line_control", r.line_control},
+      {"opened_modem_control", uart->opened_modem_control()},
+      {"open_ticks", uart->open_ticks()},
+      {"modem_control", r.modem_control},
       {"dtr", (r.modem_control & 0x01) != 0},
       {"rts", (r.modem_control & 0x02) != 0},
       {"interrupt_on", (r.interrupt_enable & 0x01) != 0 && uart->interrupt_line_unmasked()},
-      {"transmitted", text_from_bytes(uart->transmitted())},
-      {"bytes_taken", uart->bytes_received()},
-      {"opened_modem_control", uart->opened_modem_control()},
-      {"open_ticks", uart->open_ticks()},
       {"irq_masked", !uart->interrupt_line_unmasked()},
-      {"modem_control", r.modem_control},
   };
 }
 
@@ -61,11 +72,9 @@ json serial_port(const SimUart* uart) {
 json program_object(const std::optional<ProgramState>& state) {
   if (!state) return nullptr;
   json program = {
-      {"break_pending", state->break_pending},
-      {"display_flags", state->display_flags},
+      {"program_location", state->program_location}, {"fault", nullptr},
+      {"break_pending", state->break_pending},       {"display_flags", state->display_flags},
       {"snow_avoidance", state->snow_avoidance},
-      {"program_location", state->program_location},
-      {"fault", nullptr},
   };
   if (state->fault) program["fault"] = *state->fault;
   return program;
@@ -79,6 +88,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   const SimHardware& hardware = sim.hardware();
   const SimKeyboard& keyboard = sim.keyboard();
 
+  // How the run ended.
   json t = json::object();
   t["exit_code"] = exit_status;
   switch (process.termination()) {
@@ -99,14 +109,16 @@ json make_transcript(const SimMachine& sim, int exit_status) {
       t["return_code"] = nullptr;
       break;
   }
+  t["waiting"] = nullptr;
   t["terminate_calls"] = process.terminate_calls();
   t["terminate_address_restored"] = process.terminate_address_restored();
-  t["stdout"] = text_from_bytes(sim.stdout_bytes());
 
+  // What the user saw.
+  t["stdout"] = text_from_bytes(sim.stdout_bytes());
   t["screen"] = screen_rows(video);
-  t["attributes_changed"] = attributes_changed(video);
   t["cursor"] = {video.cursor_row(video.page()), video.cursor_column(video.page())};
   t["shape"] = {video.shape_start(), video.shape_end()};
+  t["attributes_changed"] = attributes_changed(video);
   t["mode"] = video.mode();
   t["page"] = video.page();
   t["mode_sets"] = video.mode_sets();
@@ -115,52 +127,49 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["palette_loads"] = palettes;
   t["retrace_waits"] = video.retrace_waits();
 
-  json files = json::object();
-  for (const auto& [name, content] : sim.disk().files()) {
-    files[text_from_bytes(name)] = text_from_bytes(content);
-  }
-  t["files"] = files;
+  // What the disk holds.
+  t["files"] = disk_files(sim);
   t["open_handles"] = sim.files().open_handles();
+  t["file_calls"] = byte_texts(sim.dos_calls().file_services());
 
+  t["program"] = program_object(sim.program_state());
+
+  // The machine as the program left it.
+  t["memory_block"] = process.block_paragraphs();
   const auto changed = hardware.changed_vectors();
   t["vectors_restored"] = changed.empty();
   t["changed_vectors"] = changed;
   t["unguarded_vector_changes"] = hardware.unguarded_vector_changes();
+  t["vector_calls"] = sim.dos_calls().vector_services();
   t["interrupts_enabled"] = hardware.interrupts_enabled();
+  t["own_handler_calls"] = hardware.own_handler_calls();
+  t["critical_error_prompts"] = hardware.critical_error_prompts();
   t["timer"] = {{"divisor", hardware.timer().divisor}, {"mode", hardware.timer().mode}};
   json programmings = json::array();
   for (const auto& p : hardware.timer_programmings()) {
     programmings.push_back({{"divisor", p.divisor}, {"mode", p.mode}});
   }
   t["timer_programmings"] = programmings;
+  t["ticks"] = hardware.ticks();
   t["speaker_off"] = hardware.speaker_is_off();
   t["speaker_off_calls"] = hardware.speaker_off_calls();
   t["end_of_interrupts"] = hardware.end_of_interrupts();
-  t["own_handler_calls"] = hardware.own_handler_calls();
-  t["critical_error_prompts"] = hardware.critical_error_prompts();
   t["coprocessor_initialised"] = hardware.coprocessor_initialised();
   if (auto control = hardware.coprocessor_control_word()) {
     t["control_word"] = *control;
   } else {
     t["control_word"] = nullptr;
   }
-
-  t["dos_calls"] = byte_texts(sim.dos_calls().all());
-  t["file_calls"] = byte_texts(sim.dos_calls().file_services());
-  t["vector_calls"] = sim.dos_calls().vector_services();
-  t["memory_block"] = process.block_paragraphs();
-
   t["bios_break"] = keyboard.bios_break();
   t["breaks_consumed"] = keyboard.breaks_consumed();
   t["keys_waiting"] = keyboard.keys_waiting();
   t["key_acknowledgements"] = keyboard.acknowledgements();
   t["keyboard_waits"] = keyboard.waits();
-
   t["com1"] = serial_port(sim.uart(0));
   t["com2"] = serial_port(sim.uart(1));
-  t["ticks"] = hardware.ticks();
-  t["program"] = program_object(sim.program_state());
-  t["waiting"] = nullptr;
+
+  // Every call, last: the longest list.
+  t["dos_calls"] = byte_texts(sim.dos_calls().all());
   return t;
 }
 
@@ -169,6 +178,12 @@ json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted) 
   t["exit_code"] = nullptr;
   t["waiting"] = halted.waiting();
   return t;
+}
+
+std::string transcript_text(const SimMachine& sim, const RunEnd& end) {
+  const json transcript =
+      end.halted ? make_halted_transcript(sim, *end.halted) : make_transcript(sim, end.exit_status);
+  return pretty_json(transcript);
 }
 
 }  // namespace uncool::sim
