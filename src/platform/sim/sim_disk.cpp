@@ -57,6 +57,8 @@ SimDisk::Found SimDisk::find(std::string_view name, Purpose purpose) const {
 
   if (!path.components.empty() && !path.directory && !path.wildcards) {
     if (auto device = dos_device_named(path.components.back())) {
+      // Like a bare device name, one under "\DEV" needs neither the disk nor the directory.
+      if (path.in_device_directory()) return {Lookup::kDevice, device->name, device, drive};
       if (!at_root && !in_drive) return answer(Lookup::kNotReady);
       if (!directory_exists()) return answer(Lookup::kNoPath);
       return {Lookup::kDevice, device->name, device, drive};

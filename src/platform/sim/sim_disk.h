@@ -34,7 +34,8 @@ class SimDisk {
   // What a DOS name denotes (see DosPath for how DOS reads it); parts are compared byte for byte.
   // A name with wildcards opens the first file of its directory that matches, in the order of
   // the names' bytes, and is no name to create. A device name needs no disk unless a directory
-  // leads to it; every other name on a diskette drive without a diskette is not ready.
+  // leads to it ("\DEV" from the root is none); every other name on a diskette drive without a
+  // diskette is not ready.
   Found find(std::string_view name, Purpose purpose) const;
 
   bool read_only(const std::string& key) const { return read_only_.contains(key); }
