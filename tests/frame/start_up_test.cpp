@@ -16,7 +16,7 @@ using testing::SimRun;
 sim::Scenario with_table() {
   sim::Scenario scenario;
   scenario.tail = "T";
-  scenario.files["T"] = "ab\r\n";
+  scenario.files.emplace_back("T", "ab\r\n");
   return scenario;
 }
 
