@@ -13,6 +13,7 @@ namespace {
 using platform::Palette;
 
 constexpr uint8_t kMonochromeTextMode = 7;
+constexpr uint8_t kMemoryKeptBit = 0x80;
 constexpr uint8_t kHiddenBit = 0x20;
 constexpr uint16_t kMonochromeStatusPort = 0x3BA;
 constexpr uint8_t kHerculesRetraceBit = 0x80;
@@ -33,6 +34,19 @@ bool is_monochrome(const DisplayProfile& display) {
 
 bool is_enhanced(const DisplayProfile& display) {
   return has(display, adapter::kEnhancedMonochrome | adapter::kEnhancedColour);
+}
+
+// The enhanced adapter, MCGA and VGA report bit 7 of the mode byte set when the latest mode set
+// kept the display memory; the mode in force is the other seven bits. Older adapters report the
+// mode alone, and their byte is taken as it is.
+bool reports_memory_kept(const DisplayProfile& display) {
+  return has(display,
+             adapter::kEnhancedMonochrome | adapter::kEnhancedColour | adapter::kMcgaOrVga);
+}
+
+uint8_t mode_in_force(const DisplayProfile& display, uint8_t mode_byte) {
+  return reports_memory_kept(display) ? static_cast<uint8_t>(mode_byte & ~kMemoryKeptBit)
+                                      : mode_byte;
 }
 
 // Text and graphics modes of 40 columns.
@@ -112,6 +126,10 @@ void detect_display(RunTime& run_time) {
   DisplayProfile& display = run_time.display;
   uint8_t mode = video.get_video_mode().mode;
   Queries queries = ask_adapter(video);
+  // An adapter that answers either query is one whose mode byte may carry the memory-kept bit.
+  if (queries.enhanced_answers || queries.mcga_or_vga) {
+    mode = static_cast<uint8_t>(mode & ~kMemoryKeptBit);
+  }
 
   if (mode == kMonochromeTextMode) {
     display.adapters = adapter::kMonochrome;
@@ -148,7 +166,9 @@ void record_display(RunTime& run_time) {
   platform::BiosVideo& video = run_time.machine.video;
   ScreenState& screen = run_time.screen;
   platform::VideoModeInfo info = video.get_video_mode();
-  screen.start_video_mode = screen.video_mode = info.mode;
+  // The byte as read is what the end gives back, memory-kept bit and all.
+  screen.start_video_mode = info.mode;
+  screen.video_mode = mode_in_force(run_time.display, info.mode);
   screen.active_page = screen.visible_page = info.active_page;
 
   platform::CursorInfo cursor = video.read_cursor(info.active_page);
@@ -156,7 +176,7 @@ void record_display(RunTime& run_time) {
   screen.column = static_cast<uint8_t>(cursor.column + 1);
   uint8_t start = cursor.start_line;
   uint8_t end = cursor.end_line;
-  if (info.mode == kMonochromeTextMode) {
+  if (screen.video_mode == kMonochromeTextMode) {
     // Shapes that a colour BIOS leaves behind, made right for the monochrome character cell.
     uint8_t hidden = start & kHiddenBit;
     uint8_t line = start & static_cast<uint8_t>(~kHiddenBit);
@@ -219,7 +239,9 @@ void restore_display(RunTime& run_time) {
   video.set_cursor_position(screen.visible_page, static_cast<uint8_t>(screen.row - 1),
                             static_cast<uint8_t>(screen.column - 1));
   video.set_cursor_shape(screen.start_cursor_start, screen.start_cursor_end);
-  if (screen.start_video_mode != screen.video_mode) video.set_video_mode(screen.start_video_mode);
+  if (mode_in_force(run_time.display, screen.start_video_mode) != screen.video_mode) {
+    video.set_video_mode(screen.start_video_mode);
+  }
 }
 
 }  // namespace uncool

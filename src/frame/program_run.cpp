@@ -45,13 +45,20 @@ void prepare_machine(RunTime& run_time) {
   }
 }
 
-// A failed check: its message without a line end, the handlers given back, the older terminate.
-int refuse_start(RunTime& run_time, std::string_view message) {
-  std::string text(message);
+// A failed check: its message without a line end, the handlers given back, and the end through
+// the terminate with return code, so that a batch file sees the failure. A DOS older than 2 has
+// no such service: there the older terminate ends the program, which reports 0.
+int refuse_start(RunTime& run_time, const StartUpFailure& failure) {
+  std::string text(failure.message);
   text += '$';
-  run_time.machine.process.write_string(text);
+  platform::DosProcess& process = run_time.machine.process;
+  process.write_string(text);
   run_time.handlers.swap_handlers(run_time.machine);
-  run_time.machine.process.terminate();
+  if (failure.check == StartUpCheck::kDosVersion) {
+    process.terminate();
+  } else {
+    process.terminate_with_return_code(static_cast<uint8_t>(kStartUpFailedStatus));
+  }
   return kStartUpFailedStatus;
 }
 

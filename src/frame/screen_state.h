@@ -24,10 +24,10 @@ struct DisplayProfile {
 
 // The frame's record of the display, through which everything it writes on the screen goes.
 struct ScreenState {
-  uint8_t start_video_mode = 0;
+  uint8_t start_video_mode = 0;    // the mode byte as read at start-up, given back at the end
   uint8_t start_cursor_start = 0;  // with its hidden bit as found
   uint8_t start_cursor_end = 0;
-  uint8_t video_mode = 0;
+  uint8_t video_mode = 0;  // the mode in force, without the memory-kept bit
   uint8_t active_page = 0;
   uint8_t visible_page = 0;
   uint8_t row = 1;  // text position, from 1

@@ -27,16 +27,16 @@ std::optional<int32_t> grow_memory_block(platform::DosProcess& process) {
 StartUpOutcome run_start_up_checks(RunTime& run_time) {
   StartUpOutcome outcome;
   if (run_time.profile.dos_major_version < 2) {
-    outcome.failure = "Requires DOS #2.XX/3.XX";
+    outcome.failure = {StartUpCheck::kDosVersion, "Requires DOS #2.XX/3.XX"};
     return outcome;
   }
   std::optional<int32_t> block_bytes = grow_memory_block(run_time.machine.process);
   if (!block_bytes || *block_bytes < kFixedPartBytes) {
-    outcome.failure = "Program too big to fit in memory";
+    outcome.failure = {StartUpCheck::kMemory, "Program too big to fit in memory"};
     return outcome;
   }
   if (!run_time.profile.coprocessor_present) {
-    outcome.failure = "Missing numeric co-processor";
+    outcome.failure = {StartUpCheck::kCoprocessor, "Missing numeric co-processor"};
     return outcome;
   }
   outcome.string_space_capacity =

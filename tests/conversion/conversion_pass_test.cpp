@@ -24,7 +24,7 @@ sim::Scenario monochrome_pc() {
 sim::Scenario converting(const std::string& table) {
   sim::Scenario scenario = monochrome_pc();
   scenario.tail = "table.ltr";
-  scenario.files["TABLE.LTR"] = table;
+  scenario.files.emplace_back("TABLE.LTR", table);
   return scenario;
 }
 
@@ -73,14 +73,14 @@ TEST(ConversionPass, KeepsExactlyTheLinesOfTwoCharacters) {
 
 TEST(ConversionPass, AnExistingOutputIsEmptiedEvenWithoutPairs) {
   sim::Scenario scenario = converting("abc\r\n");
-  scenario.files["UNCOOL.LTR"] = "old\r\n";
+  scenario.files.emplace_back("UNCOOL.LTR", "old\r\n");
   EXPECT_EQ(run_on_sim(scenario).file("UNCOOL.LTR"), "");
 }
 
 TEST(ConversionPass, AMissingTableNeverTouchesTheOutput) {
   sim::Scenario scenario = monochrome_pc();
   scenario.tail = "none.ltr";
-  scenario.files["UNCOOL.LTR"] = "kept\r\n";
+  scenario.files.emplace_back("UNCOOL.LTR", "kept\r\n");
   SimRun run = run_on_sim(scenario);
   EXPECT_EQ(run.exit_status, 53);
   EXPECT_EQ(run.file("UNCOOL.LTR"), "kept\r\n");
@@ -130,7 +130,7 @@ TEST(ConversionPass, ReportsTheLocationOfTheFailingCall) {
     return scenario;
   };
   sim::Scenario read_only = converting("ab\r\n");
-  read_only.files["UNCOOL.LTR"] = "";
+  read_only.files.emplace_back("UNCOOL.LTR", "");
   read_only.read_only = {"UNCOOL.LTR"};
   sim::Scenario disk_full = converting("ab\r\ncd\r\n");
   disk_full.disk_free = 5;

@@ -169,6 +169,33 @@ const std::vector<Case>& cases() {
        0,
        "",
        {{"uncool.ltr", kWorkedResult}}},
+      {"a trailing blank of the name is padding",
+       [] { write_file("t.ltr", "ab\r\n"); },
+       {"t.ltr", ""},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", "ba\r\n"}}},
+      {"of names differing in case the one typed wins",
+       [] {
+         write_file("Cool.ltr", "ab\r\n");
+         write_file("cool.ltr", "cd\r\n");
+       },
+       {"cool.ltr"},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", "dc\r\n"}}},
+      {"a name typed as no file is spelled takes the first in byte order",
+       [] {
+         write_file("Cool.ltr", "ab\r\n");
+         write_file("cool.ltr", "cd\r\n");
+       },
+       {"COOL.LTR"},
+       std::nullopt,
+       0,
+       "",
+       {{"uncool.ltr", "ba\r\n"}}},
       {"the words of the command line make one name",
        [] { write_file("my table.ltr", "Qz\r\n"); },
        {"my", "table.ltr"},

@@ -13,8 +13,8 @@ using testing::raised_by;
 
 sim::Scenario table_disk() {
   sim::Scenario scenario;
-  scenario.files["TABLE.LTR"] = "0123456789";
-  scenario.files["SUB\\T"] = "ab\r\n";
+  scenario.files.emplace_back("TABLE.LTR", "0123456789");
+  scenario.files.emplace_back("SUB\\T", "ab\r\n");
   return scenario;
 }
 
@@ -38,7 +38,7 @@ TEST(OpenFile, ReadsTheFirstBlockAheadAndMarksItsEnd) {
 
 TEST(OpenFile, CreatesTheOutputEmpty) {
   sim::Scenario scenario;
-  scenario.files["UNCOOL.LTR"] = "old pairs";
+  scenario.files.emplace_back("UNCOOL.LTR", "old pairs");
   FilesOnSim on(scenario);
   on.open(2, "uncool.ltr", "O");
   const FileEntry& entry = *on.table().find_entry(2);
@@ -107,7 +107,7 @@ TEST(OpenFile, IgnoresTheRecordLengthForInputAndOutput) {
 TEST(OpenFile, CutsALongNameTo255Characters) {
   std::string name(300, 'A');
   sim::Scenario scenario;
-  scenario.files[name.substr(0, 255)] = "ab\r\n";
+  scenario.files.emplace_back(name.substr(0, 255), "ab\r\n");
   FilesOnSim on(scenario);
   on.open(1, name, "I");
   EXPECT_EQ(on.file_calls().front(), "open " + name.substr(0, 255));

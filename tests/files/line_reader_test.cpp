@@ -19,7 +19,7 @@ using testing::raised_by;
 
 sim::Scenario disk_with(const std::string& name, const std::string& content) {
   sim::Scenario scenario;
-  scenario.files[name] = content;
+  scenario.files.emplace_back(name, content);
   return scenario;
 }
 

@@ -55,7 +55,7 @@ TEST(WriteLine, ReleasesATemporaryText) {
 
 TEST(WriteLine, RefusesWhatTheEntryDoesNotAllow) {
   sim::Scenario scenario;
-  scenario.files["T"] = "ab\r\n";
+  scenario.files.emplace_back("T", "ab\r\n");
   FilesOnSim on(scenario);
   on.open(1, "T", "I");
   on.open(3, "T", "B");
@@ -122,7 +122,7 @@ TEST(WriteLine, ARefusedWriteRaisesTheMappedNumber) {
 
 TEST(CloseAllFiles, ClosesInTheOrderOfOpeningAndRemovesEveryEntry) {
   sim::Scenario scenario;
-  scenario.files["T"] = "ab\r\n";
+  scenario.files.emplace_back("T", "ab\r\n");
   FilesOnSim on(scenario);
   int32_t before = on.strings().bytes_in_use();
   on.open(1, "T", "I");
@@ -140,7 +140,7 @@ TEST(CloseAllFiles, ClosesInTheOrderOfOpeningAndRemovesEveryEntry) {
 
 TEST(CloseAllFiles, GoesOnAfterAFailureAndRaisesItAtTheEnd) {
   sim::Scenario scenario;
-  scenario.files["T"] = "ab\r\n";
+  scenario.files.emplace_back("T", "ab\r\n");
   scenario.faults.push_back({sim::FileService::kClose, 1, sim::Fault::Kind::kHardware, 2});
   FilesOnSim on(scenario);
   on.open(1, "T", "I");

@@ -16,7 +16,7 @@ using testing::SimRun;
 sim::Scenario with_table() {
   sim::Scenario scenario;
   scenario.tail = "T";
-  scenario.files["T"] = "ab\r\n";
+  scenario.files.emplace_back("T", "ab\r\n");
   return scenario;
 }
 
@@ -34,6 +34,9 @@ TEST(StartUp, AFailedCheckPrintsItsMessageAndLeavesTheMachineAlone) {
     const char* name;
     sim::Scenario scenario;
     const char* message;
+    // DOS 1 has no terminate with return code; every later DOS is told the failure.
+    const char* terminated_by;
+    int return_code;
   };
   sim::Scenario dos1 = with_table();
   dos1.dos_version = 1;
@@ -49,19 +52,21 @@ TEST(StartUp, AFailedCheckPrintsItsMessageAndLeavesTheMachineAlone) {
   all_wrong.dos_version = 1;
   all_wrong.fpu = false;
   const Case cases[] = {
-      {"dos_1", dos1, "Requires DOS #2.XX/3.XX"},
-      {"memory_below_the_fixed_part", small, "Program too big to fit in memory"},
-      {"no_coprocessor_286", no_fpu, "Missing numeric co-processor"},
-      {"no_coprocessor_8086", no_fpu_8086, "Missing numeric co-processor"},
-      {"told_there_is_none", told_no, "Missing numeric co-processor"},
-      {"the_first_failing_check_decides", all_wrong, "Requires DOS #2.XX/3.XX"},
+      {"dos_1", dos1, "Requires DOS #2.XX/3.XX", "00h", 0},
+      {"memory_below_the_fixed_part", small, "Program too big to fit in memory", "4Ch", 1},
+      {"no_coprocessor_286", no_fpu, "Missing numeric co-processor", "4Ch", 1},
+      {"no_coprocessor_8086", no_fpu_8086, "Missing numeric co-processor", "4Ch", 1},
+      {"told_there_is_none", told_no, "Missing numeric co-processor", "4Ch", 1},
+      {"the_first_failing_check_decides", all_wrong, "Requires DOS #2.XX/3.XX", "00h", 0},
   };
   for (const Case& c : cases) {
     SimRun run = run_on_sim(c.scenario);
     const nlohmann::json& t = run.transcript;
     EXPECT_EQ(run.exit_status, kStartUpFailedStatus) << c.name;
     EXPECT_EQ(run.stdout_bytes(), c.message) << c.name << ": no line end";
-    EXPECT_EQ(t.at("terminated_by"), "00h") << c.name;
+    EXPECT_EQ(t.at("terminated_by"), c.terminated_by) << c.name;
+    EXPECT_EQ(t.at("return_code"), c.return_code) << c.name;
+    EXPECT_EQ(t.at("terminate_calls"), 1) << c.name;
     EXPECT_EQ(t.at("vectors_restored"), true) << c.name;
     EXPECT_FALSE(touched_a_file(run)) << c.name;
     EXPECT_EQ(t.at("mode_sets"), nlohmann::json::array()) << c.name << ": display untouched";

@@ -44,8 +44,8 @@ class SimBackend final : public Backend {
  private:
   static sim::Scenario scenario() {
     sim::Scenario s;
-    s.files["TABLE"] = "ab\r\ncd\r\n";
-    s.files["SUB\\"] = "";
+    s.files.emplace_back("TABLE", "ab\r\ncd\r\n");
+    s.files.emplace_back("SUB\\", "");
     return s;
   }
   sim::SimMachine machine_;

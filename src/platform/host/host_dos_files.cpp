@@ -48,10 +48,11 @@ bool can_tell_its_size(int fd) {
 
 }  // namespace
 
-HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors) : vectors_(vectors) {}
+HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors, std::string opened_name_spelling)
+    : vectors_(vectors), opened_name_spelling_(std::move(opened_name_spelling)) {}
 
 DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::DosAccess access) {
-  const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen);
+  const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen, opened_name_spelling_);
   if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
   const std::string& path = resolved.host_path;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -23,7 +24,10 @@ class HostDosFiles final : public platform::DosFileServices {
   // The first handle a program gets.
   static constexpr platform::DosHandle kFirstHandle = 5;
 
-  explicit HostDosFiles(platform::InterruptVectors& vectors);
+  // `opened_name_spelling`: a name as the user typed it, the table's on the command line. The
+  // program upper-cases the names it opens; one that equals this spelling without regard to case
+  // is looked up in it first, so that of files differing only in case the one named wins.
+  explicit HostDosFiles(platform::InterruptVectors& vectors, std::string opened_name_spelling = {});
 
   // A file that cannot be positioned (pipe, FIFO, terminal) opened for reading is copied in full
   // into an unnamed temporary file first, so it can be measured and read like a disk file.
@@ -76,6 +80,7 @@ class HostDosFiles final : public platform::DosFileServices {
                                          ParentDirectory parent = ParentDirectory::kExists);
 
   platform::InterruptVectors& vectors_;
+  std::string opened_name_spelling_;
   std::map<platform::DosHandle, OpenFile> files_;
   // The file of the handle read last and the one written last.
   RecentFile last_read_;

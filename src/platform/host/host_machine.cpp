@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,14 @@ std::string serial_device(const char* const* environment, std::string_view varia
   return std::string(standard);
 }
 
+// The table's name as the command line spells it: the command tail without its leading blanks,
+// as the program takes it.
+std::string table_name_spelling(std::span<const uint8_t> tail) {
+  std::string_view text(reinterpret_cast<const char*>(tail.data()), tail.size());
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  return std::string(text);
+}
+
 }  // namespace
 
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
@@ -53,7 +63,7 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
     : video_(make_screen()),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
-      files_(hardware_.vectors()),
+      files_(hardware_.vectors(), table_name_spelling(process_.command_tail())),
       com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), platform::kCom1Address,
             platform::vector::kSerialPort1, hardware_.vectors()),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,

@@ -66,17 +66,30 @@ struct Match {
   std::optional<std::string> name;
 };
 
-// The entry of the directory that the part names: exact first, else the first in byte order
-// among those equal to it without regard to case.
-Match match_in_directory(const std::string& directory, std::string_view part) {
+std::string_view without_trailing_blanks(std::string_view part) {
+  const size_t kept = part.find_last_not_of(' ');
+  return kept == std::string_view::npos ? std::string_view() : part.substr(0, kept + 1);
+}
+
+// The entry of the directory that the part names: the user's spelling first (empty: none), then
+// an exact match, else the first in byte order among those equal to it without regard to case.
+Match match_in_directory(const std::string& directory, std::string_view part,
+                         std::string_view spelling) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return {Listing::kUnlistable, std::nullopt};
   Match match;
+  bool exact = false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (name == part) {
+    if (!spelling.empty() && name == spelling) {
       match.name = std::string(name);
       break;
+    }
+    if (exact) continue;
+    if (name == part) {
+      match.name = std::string(name);
+      exact = true;
+      continue;
     }
     // std::string compares as unsigned bytes, which is byte order.
     if (equal_ignoring_case(name, part) && (!match.name || name < *match.name)) {
@@ -87,14 +100,28 @@ Match match_in_directory(const std::string& directory, std::string_view part) {
   return match;
 }
 
-std::string host_name_of_part(const std::string& directory, std::string_view part, PartPlace place,
-                              NameUse use) {
-  const Match match = match_in_directory(directory, part);
-  if (match.name) return *match.name;
-  if (match.listing == Listing::kUnlistable) {
-    if (entry_exists(join(directory, part))) return std::string(part);
-    std::string lowered = ascii_lower(part);
-    if (entry_exists(join(directory, lowered))) return lowered;
+// The host entry that a part names, or nothing.
+std::optional<std::string> find_part(const std::string& directory, std::string_view part,
+                                     std::string_view spelling) {
+  Match match = match_in_directory(directory, part, spelling);
+  if (match.name || match.listing == Listing::kListed) return std::move(match.name);
+  for (const std::string& candidate :
+       {std::string(spelling), std::string(part), ascii_lower(part)}) {
+    if (!candidate.empty() && entry_exists(join(directory, candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string host_name_of_part(const std::string& directory, std::string_view part,
+                              std::string_view spelling, PartPlace place, NameUse use) {
+  if (auto found = find_part(directory, part, spelling)) return *std::move(found);
+  // Blanks at the end are padding to DOS: "T.LTR " names T.LTR.
+  const std::string_view padded_away = without_trailing_blanks(part);
+  if (!padded_away.empty() && padded_away.size() < part.size()) {
+    if (auto found = find_part(directory, padded_away, without_trailing_blanks(spelling))) {
+      return *std::move(found);
+    }
+    part = padded_away;
   }
   if (place == PartPlace::kFinal && use == NameUse::kCreate) return ascii_lower(part);
   // Nothing of that name: the host call that follows reports it missing.
@@ -103,11 +130,14 @@ std::string host_name_of_part(const std::string& directory, std::string_view par
 
 }  // namespace
 
-ResolvedName resolve_dos_name(std::string_view dos_name, NameUse use) {
+ResolvedName resolve_dos_name(std::string_view dos_name, NameUse use, std::string_view spelling) {
   // A DOS name ends at its first NUL.
   if (size_t nul = dos_name.find('\0'); nul != std::string_view::npos) {
     dos_name = dos_name.substr(0, nul);
   }
+  // A spelling of another name is none; one of this name has its separators where the name has
+  // them, so its parts stand beside the name's.
+  if (!equal_ignoring_case(spelling, dos_name)) spelling = {};
   if (dos_name.size() >= 2 && dos_name[1] == ':') {
     // DOS's open and create answer a drive that does not exist as a path not found; the host
     // has no diskette drives.
@@ -115,12 +145,15 @@ ResolvedName resolve_dos_name(std::string_view dos_name, NameUse use) {
       return {std::string(), platform::dos_error::kPathNotFound};
     }
     dos_name.remove_prefix(2);
+    if (!spelling.empty()) spelling.remove_prefix(2);
   }
   std::string path = (!dos_name.empty() && is_separator(dos_name[0])) ? "/" : "";
   const std::vector<std::string_view> parts = split_parts(dos_name);
+  const std::vector<std::string_view> spelled = split_parts(spelling);
   for (size_t i = 0; i < parts.size(); ++i) {
     const PartPlace place = i + 1 == parts.size() ? PartPlace::kFinal : PartPlace::kDirectory;
-    path = join(path, host_name_of_part(path, parts[i], place, use));
+    const std::string_view part_spelling = i < spelled.size() ? spelled[i] : std::string_view();
+    path = join(path, host_name_of_part(path, parts[i], part_spelling, place, use));
   }
   // No part at all names the directory the path began in.
   if (path.empty()) path.push_back('.');

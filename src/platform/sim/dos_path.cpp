@@ -105,6 +105,10 @@ std::string DosPath::parent() const {
   return key_of_first(components.empty() ? 0 : components.size() - 1);
 }
 
+bool DosPath::in_device_directory() const {
+  return from_root && !directory && components.size() == 2 && components[0] == "DEV";
+}
+
 DosPath parse_dos_path(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   DosPath path;
@@ -116,7 +120,11 @@ DosPath parse_dos_path(std::string_view name) {
     name.remove_prefix(2);
   }
   size_t i = 0;
-  if (i < name.size() && separator(name[i])) ++i;  // from the root, which is also the current one
+  // From the root, which is also the current directory; only "\DEV" tells the two apart.
+  if (i < name.size() && separator(name[i])) {
+    path.from_root = true;
+    ++i;
+  }
   while (i < name.size()) {
     size_t end = i;
     while (end < name.size() && !separator(name[end])) ++end;

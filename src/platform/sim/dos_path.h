@@ -26,6 +26,8 @@ struct DosPath {
   bool wildcards = false;
   // Some part was not as DOS keeps it: longer than its field, or with padding blanks.
   bool altered = false;
+  // The name began at the root: a separator right after the drive, if any.
+  bool from_root = false;
 
   bool valid() const { return problem == Problem::kNone; }
   // "" on drive C, "A:" or "B:" on a diskette drive: what the disk's keys begin with.
@@ -34,6 +36,9 @@ struct DosPath {
   std::string joined() const;
   // The key of the directory that holds the last component; the bare drive prefix for the root.
   std::string parent() const;
+  // "\DEV\NAME" from the root: DOS takes "\DEV" before a device name as a directory of its
+  // devices, which need not exist on the disk. A relative "DEV\NAME" is an ordinary path.
+  bool in_device_directory() const;
 
  private:
   // The drive prefix and the first count components joined by "\".

@@ -18,7 +18,8 @@
 namespace uncool::sim {
 namespace {
 
-using nlohmann::json;
+// Objects keep the order of their members: the files' order is the order of their directories.
+using json = nlohmann::ordered_json;
 
 constexpr int kLatestWait = static_cast<int>(WaitLimit::kPollsBeforeHalt);
 
@@ -214,9 +215,10 @@ DisplaySetup parse_display(const Field& field) {
   return display;
 }
 
-std::map<Bytes, Bytes> parse_files(const Field& field) {
+std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
   if (!field.value().is_object()) field.fail("expected an object of names and contents");
-  std::map<Bytes, Bytes> files;
+  std::vector<std::pair<Bytes, Bytes>> files;
+  std::set<Bytes> names;
   for (const auto& [key, content] : field.value().items()) {
     const Field entry(content, field.name() + "." + key);
     auto name = bytes_from_text(key);
@@ -242,7 +244,8 @@ std::map<Bytes, Bytes> parse_files(const Field& field) {
       if (!data.empty()) entry.fail("a directory (a name ending in \"\\\") has no content");
       canonical += '\\';
     }
-    if (!files.emplace(canonical, std::move(data)).second) entry.fail("names a file given twice");
+    if (!names.insert(canonical).second) entry.fail("names a file given twice");
+    files.emplace_back(std::move(canonical), std::move(data));
   }
   return files;
 }
@@ -469,7 +472,8 @@ Scenario parse_scenario(const json& document) {
     const std::vector<Bytes> names = byte_strings(list);
     for (size_t i = 0; i < names.size(); ++i) {
       const auto path = parse_dos_path(names[i]);
-      if (!path.valid() || !s.files.contains(path.joined()))
+      const auto named = [&path](const auto& file) { return file.first == path.joined(); };
+      if (!path.valid() || std::none_of(s.files.begin(), s.files.end(), named))
         list.element(i).fail("names no file of 'files'");
       s.read_only.push_back(path.joined());
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace uncool::sim {
@@ -124,7 +124,9 @@ struct Scenario {
   Bytes tail;
   DisplaySetup display;
   std::vector<Bytes> screen;     // rows of the visible page at start-up, attribute 7
-  std::map<Bytes, Bytes> files;  // DOS names on drive C; a name ending in "\" is a directory
+  // DOS names and contents in the order of the disk's directories; a name ending in "\" is a
+  // directory.
+  std::vector<std::pair<Bytes, Bytes>> files;
   std::vector<Bytes> read_only;
   bool write_protected = false;
   std::optional<uint32_t> disk_free;  // none: the disk never fills
@@ -153,7 +155,7 @@ class ScenarioError : public std::runtime_error {
 
 // Builds a scenario from its JSON object; raises ScenarioError for an unknown field, a wrong
 // type or a value out of range.
-Scenario parse_scenario(const nlohmann::json& json);
+Scenario parse_scenario(const nlohmann::ordered_json& json);
 // Builds a scenario from its text. Text that is no JSON raises nlohmann::json::parse_error; a
 // number too large for any value raises ScenarioError naming the field it stands in, like every
 // other fault of a field.

@@ -24,9 +24,16 @@ SimDisk::SimDisk(const Scenario& scenario)
       directory += path.components[i];
       directories_.insert(directory);
     }
-    if (!path.directory) files_[path.joined()] = content;
+    if (!path.directory) add_file(path.joined(), content);
   }
   for (const auto& name : scenario.read_only) read_only_.insert(parse_dos_path(name).joined());
+}
+
+void SimDisk::add_file(const std::string& key, Bytes content) {
+  // A new entry goes at the end of its directory, as DOS makes it in the first free slot of a
+  // directory that nothing was ever deleted from.
+  if (!files_.contains(key)) directory_order_.push_back(key);
+  files_[key] = std::move(content);
 }
 
 namespace {
@@ -57,6 +64,8 @@ SimDisk::Found SimDisk::find(std::string_view name, Purpose purpose) const {
 
   if (!path.components.empty() && !path.directory && !path.wildcards) {
     if (auto device = dos_device_named(path.components.back())) {
+      // Like a bare device name, one under "\DEV" needs neither the disk nor the directory.
+      if (path.in_device_directory()) return {Lookup::kDevice, device->name, device, drive};
       if (!at_root && !in_drive) return answer(Lookup::kNotReady);
       if (!directory_exists()) return answer(Lookup::kNoPath);
       return {Lookup::kDevice, device->name, device, drive};
@@ -66,7 +75,7 @@ SimDisk::Found SimDisk::find(std::string_view name, Purpose purpose) const {
   if (path.components.empty() || !directory_exists()) return answer(Lookup::kNoPath);
   if (path.wildcards) {
     if (purpose == Purpose::kCreate) return answer(Lookup::kNoPath);
-    for (const auto& [key, content] : files_) {
+    for (const auto& key : directory_order_) {
       const auto [holder, part] = split_key(key);
       if (holder == parent && matches_pattern(path.components.back(), part)) {
         return answer(Lookup::kFile, key);
@@ -89,9 +98,12 @@ void SimDisk::grow_free(uint64_t bytes) {
 }
 
 void SimDisk::create_empty(const std::string& key) {
-  auto& content = files_[key];
-  grow_free(content.size());
-  content.clear();
+  if (const auto existing = files_.find(key); existing != files_.end()) {
+    grow_free(existing->second.size());
+    existing->second.clear();
+    return;
+  }
+  add_file(key, {});
 }
 
 uint32_t SimDisk::write_at(const std::string& key, uint32_t position, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sim/dos_device.h"
 #include "platform/sim/scenario.h"
@@ -32,9 +33,11 @@ class SimDisk {
   explicit SimDisk(const Scenario& scenario);
 
   // What a DOS name denotes (see DosPath for how DOS reads it); parts are compared byte for byte.
-  // A name with wildcards opens the first file of its directory that matches, in the order of
-  // the names' bytes, and is no name to create. A device name needs no disk unless a directory
-  // leads to it; every other name on a diskette drive without a diskette is not ready.
+  // A name with wildcards opens the first file of its directory that matches, in the directory's
+  // order (the scenario's files as it lists them, then the files created during the run), and is
+  // no name to create. A device name needs no disk unless a directory
+  // leads to it ("\DEV" from the root is none); every other name on a diskette drive without a
+  // diskette is not ready.
   Found find(std::string_view name, Purpose purpose) const;
 
   bool read_only(const std::string& key) const { return read_only_.contains(key); }
@@ -55,8 +58,10 @@ class SimDisk {
 
  private:
   void grow_free(uint64_t bytes);
+  void add_file(const std::string& key, Bytes content);
 
   std::map<std::string, Bytes> files_;
+  std::vector<std::string> directory_order_;  // the keys of files_ as their directories list them
   std::set<std::string> directories_;
   std::set<char> diskettes_;  // the diskette drives that hold one
   std::set<std::string> read_only_;

@@ -85,6 +85,51 @@ TEST_F(HostPathResolverTest, NamesReachTheirHostPaths) {
   }
 }
 
+TEST_F(HostPathResolverTest, TheUsersSpellingWinsAndTrailingBlanksArePadding) {
+  make_directory("spell");
+  for (const char* name : {"spell/Cool.ltr", "spell/cool.ltr"}) write_file(name, "");
+  make_directory("upper");
+  for (const char* name : {"upper/COOL.LTR", "upper/Cool.ltr"}) write_file(name, "");
+  for (const char* name : {"Dir", "dir"}) make_directory(name);
+  for (const char* name : {"Dir/x", "dir/x"}) write_file(name, "");
+  make_directory("pad");
+  write_file("pad/t.ltr", "");
+  make_directory("padded");
+  for (const char* name : {"padded/t.ltr ", "padded/t.ltr"}) write_file(name, "");
+
+  struct Case {
+    const char* name;
+    std::string dos_name;
+    NameUse use;
+    std::string spelling;
+    std::string host_path;
+  };
+  const Case cases[] = {
+      {"the spelling wins", "SPELL\\COOL.LTR", NameUse::kOpen, "spell\\cool.ltr", "spell/cool.ltr"},
+      {"without a spelling the first in byte order", "SPELL\\COOL.LTR", NameUse::kOpen, "",
+       "spell/Cool.ltr"},
+      {"a spelling of another name is none", "SPELL\\COOL.LTR", NameUse::kOpen, "spell\\other",
+       "spell/Cool.ltr"},
+      {"a spelling that names nothing leaves the exact match", "UPPER\\COOL.LTR", NameUse::kOpen,
+       "upper\\cool.ltr", "upper/COOL.LTR"},
+      {"directories are spelled too", "DIR\\X", NameUse::kOpen, "dir\\x", "dir/x"},
+      {"with the current drive", "C:SPELL/COOL.LTR", NameUse::kOpen, "c:spell/cool.ltr",
+       "spell/cool.ltr"},
+      {"a trailing blank is padding", "PAD\\T.LTR ", NameUse::kOpen, "", "pad/t.ltr"},
+      {"padding in the spelling too", "PAD\\T.LTR  ", NameUse::kOpen, "pad\\t.ltr  ", "pad/t.ltr"},
+      {"a directory's padding", "PAD \\T.LTR", NameUse::kOpen, "", "pad/t.ltr"},
+      {"a file named with the blank comes first", "PADDED\\T.LTR ", NameUse::kOpen, "",
+       "padded/t.ltr "},
+      {"created without the padding", "PAD\\NEW.LTR ", NameUse::kCreate, "", "pad/new.ltr"},
+      {"blanks alone are no padding", "PAD\\ ", NameUse::kOpen, "", "pad/ "},
+  };
+  for (const Case& c : cases) {
+    const ResolvedName resolved = resolve_dos_name(c.dos_name, c.use, c.spelling);
+    EXPECT_FALSE(resolved.failed()) << c.name;
+    EXPECT_EQ(resolved.host_path, c.host_path) << c.name;
+  }
+}
+
 // DOS's open and create answer a drive that does not exist as a path not found.
 TEST_F(HostPathResolverTest, OtherDrivesAreNoPath) {
   for (const char* name : {"A:TABLE.LTR", "D:\\SUB\\INNER.TXT", "Z:", "1:X"}) {

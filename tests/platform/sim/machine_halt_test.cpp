@@ -74,7 +74,7 @@ TEST(MachineHalt, AHangStopsTheRunWithoutTheOrderlyEnd) {
   scenario.display.adapter = DisplayAdapter::kHercules;
   scenario.display.mode = 2;
   scenario.tail = "T.LTR";
-  scenario.files["T.LTR"] = "ab\r\n";
+  scenario.files.emplace_back("T.LTR", "ab\r\n");
   SimMachine sim(scenario);
   try {
     run_program(sim.machine(), conversion_pass);

@@ -90,15 +90,21 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
   fs::path path;
   json expected;
   if (const size_t row_at = scenario.find(kRowSeparator); row_at != std::string::npos) {
-    const json table =
-        json::parse(read_file(fs::path(UNCOOL_SCENARIO_DIR) / scenario.substr(0, row_at)));
+    const std::string text = read_file(fs::path(UNCOOL_SCENARIO_DIR) / scenario.substr(0, row_at));
+    const json table = json::parse(text);
+    // The scenario keeps the order of its members, as uncool-pc reads them: the disk lists its
+    // files in the order given.
+    const auto ordered_table = nlohmann::ordered_json::parse(text);
     const std::string row_name = scenario.substr(row_at + 1);
-    json merged = table.at("scenario");
+    nlohmann::ordered_json merged = ordered_table.at("scenario");
+    for (const auto& row : ordered_table.at("rows")) {
+      if (row.at("name") == row_name) {
+        merged.merge_patch(row.value("scenario", nlohmann::ordered_json::object()));
+      }
+    }
     expected = table.value("expect", json::object());
     for (const json& row : table.at("rows")) {
-      if (row.at("name") != row_name) continue;
-      merged.merge_patch(row.value("scenario", json::object()));
-      expected.update(row.value("expect", json::object()));
+      if (row.at("name") == row_name) expected.update(row.value("expect", json::object()));
     }
     path = directory / (flat + ".scenario.json");
     write_file(path, merged.dump());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace uncool::sim {
 namespace {
@@ -37,6 +39,13 @@ TEST(Scenario, EmptyObjectIsAnAtUnderDos330) {
   EXPECT_EQ(s.timer.divisor, 65536u);
 }
 
+TEST(Scenario, KeepsTheFilesInTheOrderGiven) {
+  const Scenario s =
+      parse_scenario_text(R"({"files": {"ZZ.LTR": "z", "SUB\\": "", "AA.LTR": "a"}})");
+  EXPECT_EQ(s.files, (std::vector<std::pair<Bytes, Bytes>>{
+                         {"ZZ.LTR", "z"}, {"SUB\\", ""}, {"AA.LTR", "a"}}));
+}
+
 TEST(Scenario, ReadsEveryField) {
   const Scenario s = parse_scenario(json::parse(R"({
     "dos_version": 2, "memory": 35056, "cpu": "8086", "fpu": false,
@@ -64,8 +73,9 @@ TEST(Scenario, ReadsEveryField) {
   EXPECT_EQ(s.display.cursor_row, 3);
   EXPECT_EQ(s.display.shape_end, 0x67);
   EXPECT_TRUE(s.display.compaq);
-  EXPECT_EQ(s.files.at("SUB\\A.TXT"), "ab\r\n") << "the drive is not part of the name";
-  EXPECT_TRUE(s.files.contains("EMPTY\\"));
+  EXPECT_EQ(s.files,
+            (std::vector<std::pair<Bytes, Bytes>>{{"SUB\\A.TXT", "ab\r\n"}, {"EMPTY\\", ""}}))
+      << "the drive is not part of the name";
   EXPECT_EQ(s.read_only, std::vector<Bytes>{"SUB\\A.TXT"});
   EXPECT_TRUE(s.write_protected);
   EXPECT_EQ(s.disk_free, 10u);

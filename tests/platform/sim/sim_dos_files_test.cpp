@@ -158,6 +158,34 @@ TEST_F(DosFilesTest, ReadsSeeksWritesAndCutsLikeDos) {
                                       "create SUB.LTR", "create IN.TXT -> error 5"}));
 }
 
+TEST_F(DosFilesTest, WildcardsTakeTheDirectoryOrderWithCreatedFilesLast) {
+  scenario_.files = {{"ZZ.LTR", "z"}, {"SUB\\B.LTR", "b"}, {"AA.LTR", "a"}};
+  start();
+  // Created during the run, so after the listed files, although its name's bytes come first.
+  const auto created = files_->create_file("A0.LTR").value;
+  EXPECT_EQ(write(created, "0"), 1);
+  files_->close_file(created);
+  struct Case {
+    const char* name;
+    const char* pattern;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"the first file listed", "*.LTR", "z"},
+      {"a listed file before a created one", "A?.LTR", "a"},
+      {"the created file alone", "A0.*", "0"},
+      {"only the directory named", "SUB\\*.*", "b"},
+  };
+  for (const Case& c : cases) {
+    const auto opened = files_->open_file(c.pattern, DosAccess::kRead);
+    ASSERT_FALSE(opened.failed) << c.name;
+    uint8_t buffer[8];
+    const uint16_t count = files_->read_file(opened.value, buffer).value;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), count), c.content) << c.name;
+    files_->close_file(opened.value);
+  }
+}
+
 TEST_F(DosFilesTest, AFullDiskAcceptsWhatFitsAndKeepsIt) {
   scenario_.files = {{"OUT.LTR", "12345"}};
   scenario_.disk_free = 3;
