@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -164,7 +165,8 @@ std::string files_written(const SimMachine& sim) {
   std::string lines;
   for (const auto& [name, content] : files_as_spelled(sim)) {
     if (name.ends_with('\\')) continue;  // an empty directory
-    const auto before = given.find(name);
+    const auto before = std::find_if(given.begin(), given.end(),
+                                     [&](const auto& file) { return file.first == name; });
     if (before != given.end() && before->second == content) continue;
     lines += "\n  " + readable(name) + ": " + std::to_string(content.size()) +
              (content.size() == 1 ? " byte" : " bytes");

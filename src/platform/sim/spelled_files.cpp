@@ -6,8 +6,8 @@ namespace uncool::sim {
 namespace {
 
 // The disk's key of each name the scenario gave, as SimDisk::files() shows it, with the name as
-// the scenario spelled it; of two names for one file, the later in byte order, whose content the
-// disk took.
+// the scenario spelled it; of two names for one file, the later in the scenario, whose content
+// the disk took.
 std::map<Bytes, Bytes> scenario_spellings(const Scenario& scenario) {
   std::map<Bytes, Bytes> spellings;
   for (const auto& [name, content] : scenario.files) {
