@@ -31,9 +31,9 @@
 //   simulated disk holds its files in memory (the fuzzer's memory, not a difference).
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -185,8 +185,7 @@ class BothMachines {
   }
   void write(DosHandle handle, const std::vector<uint8_t>& bytes) {
     const auto position = positions_.find(handle);
-    if (position != positions_.end() &&
-        position->second + bytes.size() > kLargestWritePosition) {
+    if (position != positions_.end() && position->second + bytes.size() > kLargestWritePosition) {
       return;
     }
     const auto host = host_.write_file(handle, bytes);

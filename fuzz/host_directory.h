@@ -24,8 +24,7 @@ namespace uncool::fuzzing {
 class HostDirectory {
  public:
   HostDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "uncool-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "uncool-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a temporary directory can be made");
     path_ = pattern;
   }

@@ -38,7 +38,7 @@ using fuzzing::check;
 struct Outcome {
   int status = 0;
   std::optional<std::string> converted;  // "uncool.ltr"; none when it was not made
-  std::vector<std::string> report;       // the lines shown, trailing blanks cut, blank ones left out
+  std::vector<std::string> report;  // the lines shown, trailing blanks cut, blank ones left out
 };
 
 void add_line(std::vector<std::string>& lines, std::string line) {
@@ -50,7 +50,8 @@ std::string whole_file(int fd) {
   std::string bytes;
   char block[4096];
   check(::lseek(fd, 0, SEEK_SET) == 0, "the memory file can be read from its start");
-  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<size_t>(got));
+  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+    bytes.append(block, static_cast<size_t>(got));
   return bytes;
 }
 

@@ -138,8 +138,8 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
     const int whence = method == platform::SeekMethod::kFromCurrent ? SEEK_CUR : SEEK_END;
     position = file->file.seek(0, whence);
     if (position >= 0 && position <= kLargestPosition) {
-      position = file->file.seek(static_cast<off_t>(static_cast<uint32_t>(position + offset)),
-                                 SEEK_SET);
+      position =
+          file->file.seek(static_cast<off_t>(static_cast<uint32_t>(position + offset)), SEEK_SET);
     }
   }
   // A pipe, FIFO or terminal has no position: DOS answers 0 for its character devices.
