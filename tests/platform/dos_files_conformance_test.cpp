@@ -156,6 +156,32 @@ const Case kCases[] = {
        EXPECT_EQ(b.content("TABLE"), "ab\r\ncd\r\n");
        b.files().close_file(h);
      }},
+    {"a_move_before_the_start_or_beyond_32_bits_wraps",
+     [](Backend& b) {
+       DosHandle h = must_open(b, "TABLE", DosAccess::kRead);
+       EXPECT_EQ(b.files().move_file_pointer(h, -9, SeekMethod::kFromEnd).value, 0xFFFFFFFFu);
+       EXPECT_EQ(b.files().move_file_pointer(h, 2, SeekMethod::kFromCurrent).value, 1u);
+       EXPECT_EQ(b.files().move_file_pointer(h, -2, SeekMethod::kFromCurrent).value, 0xFFFFFFFFu);
+       EXPECT_EQ(b.files().move_file_pointer(h, 3, SeekMethod::kFromStart).value, 3u);
+       EXPECT_FALSE(b.files().close_file(h).failed);
+     }},
+    {"reading_for_writing_and_writing_for_reading_are_code_5",
+     [](Backend& b) {
+       DosHandle written = must_open(b, "TABLE", DosAccess::kWrite);
+       uint8_t buffer[4];
+       auto got = b.files().read_file(written, buffer);
+       EXPECT_TRUE(got.failed);
+       EXPECT_EQ(got.error_code, 5);
+       DosHandle read = must_open(b, "TABLE", DosAccess::kRead);
+       for (const std::string text : {"x", ""}) {
+         auto put = b.files().write_file(read, bytes(text));
+         EXPECT_TRUE(put.failed) << "write of " << text.size();
+         EXPECT_EQ(put.error_code, 5) << "write of " << text.size();
+       }
+       EXPECT_FALSE(b.files().close_file(read).failed);
+       EXPECT_FALSE(b.files().close_file(written).failed);
+       EXPECT_EQ(b.content("TABLE"), "ab\r\ncd\r\n");
+     }},
     {"closed_handle_is_refused",
      [](Backend& b) {
        DosHandle h = must_open(b, "TABLE", DosAccess::kRead);

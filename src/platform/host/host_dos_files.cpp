@@ -96,8 +96,8 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     fd = std::move(copy.fd);
     regular = true;
   }
-  return add(
-      OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer});
+  return add(OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer,
+                      access});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -130,22 +130,19 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
                                                     platform::SeekMethod method) {
   OpenFile* file = find(handle, last_read_);
   if (file == nullptr) return DosResult<uint32_t>::failure(platform::dos_error::kInvalidHandle);
-  // From the start the offset is an unsigned 32-bit position; otherwise it is signed.
-  off_t host_offset = offset;
-  int whence = SEEK_CUR;
-  switch (method) {
-    case platform::SeekMethod::kFromStart:
-      host_offset = static_cast<off_t>(static_cast<uint32_t>(offset));
-      whence = SEEK_SET;
-      break;
-    case platform::SeekMethod::kFromCurrent:
-      whence = SEEK_CUR;
-      break;
-    case platform::SeekMethod::kFromEnd:
-      whence = SEEK_END;
-      break;
+  // From the start the offset is an unsigned 32-bit position. Otherwise it is signed and added
+  // to the position or the end in 32 bits, as DOS adds it.
+  off_t position = 0;
+  if (method == platform::SeekMethod::kFromStart) {
+    position = file->file.seek(static_cast<off_t>(static_cast<uint32_t>(offset)), SEEK_SET);
+  } else {
+    const int whence = method == platform::SeekMethod::kFromCurrent ? SEEK_CUR : SEEK_END;
+    position = file->file.seek(0, whence);
+    if (position >= 0 && position <= kLargestPosition) {
+      position =
+          file->file.seek(static_cast<off_t>(static_cast<uint32_t>(position + offset)), SEEK_SET);
+    }
   }
-  const off_t position = file->file.seek(host_offset, whence);
   // A pipe, FIFO or terminal has no position: DOS answers 0 for its character devices.
   if (position < 0 && errno == ESPIPE) return DosResult<uint32_t>::success(0);
   if (position < 0) return fail_with_errno<uint32_t>(errno, Transfer::kReading);
@@ -167,6 +164,10 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
 DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::span<uint8_t> buffer) {
   OpenFile* file = find(handle, last_read_);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
+  if (file->access == platform::DosAccess::kWrite) {
+    last_read_ = {};
+    return DosResult<uint16_t>::failure(platform::dos_error::kAccessDenied);
+  }
   const TransferOutcome got =
       file->file.read(buffer.first(std::min(buffer.size(), kLargestTransfer)));
   if (got.error_number != 0) return fail_with_errno<uint16_t>(got.error_number, Transfer::kReading);
@@ -189,6 +190,10 @@ DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
                                                        std::span<const uint8_t> bytes) {
   OpenFile* file = find(handle, last_written_);
   if (file == nullptr) return DosResult<uint16_t>::failure(platform::dos_error::kInvalidHandle);
+  if (file->access == platform::DosAccess::kRead) {
+    last_written_ = {};
+    return DosResult<uint16_t>::failure(platform::dos_error::kAccessDenied);
+  }
   if (bytes.empty()) {
     // Cuts the file at the current position; a device has nothing to cut.
     // Gathered bytes go out first, so a full disk met here is one at closing.

@@ -36,7 +36,9 @@ class HostDosFiles final : public platform::DosFileServices {
   // Refuses (5) a file that is open under another handle, leaving it untouched: emptying it
   // would destroy what is still to be read from it.
   platform::DosResult<platform::DosHandle> create_file(std::string_view name) override;
-  // Positions are 32-bit: one beyond 4 GiB - 1 fails (code 31).
+  // Positions are 32-bit, kept as DOS keeps them: a move from the current position or from the
+  // end that goes before the start or beyond 4 GiB - 1 wraps around. Only a file longer than
+  // 4 GiB - 1 has an end no position can say (code 31).
   platform::DosResult<uint32_t> move_file_pointer(platform::DosHandle handle, int32_t offset,
                                                   platform::SeekMethod method) override;
   platform::DosResult<uint16_t> read_file(platform::DosHandle handle,
@@ -53,6 +55,9 @@ class HostDosFiles final : public platform::DosFileServices {
     dev_t device = 0;  // of the file named, not of a temporary copy
     ino_t inode = 0;
     Transfer close_transfer = Transfer::kReading;  // what a fault at closing counts as
+    // A read through a handle opened only for writing, or a write through one opened only for
+    // reading, is refused (5) before it reaches the descriptor, as DOS refuses it.
+    platform::DosAccess access = platform::DosAccess::kReadWrite;
   };
 
   // The file of the handle read last and the one written last: nearly every call is for one of
