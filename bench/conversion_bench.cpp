@@ -21,13 +21,13 @@ std::string table_of(int64_t lines) {
 void BM_ConvertOnSimulatedPc(benchmark::State& state) {
   uncool::sim::Scenario scenario;
   scenario.tail = "TABLE.LTR";
-  scenario.files["TABLE.LTR"] = table_of(state.range(0));
+  scenario.files.emplace_back("TABLE.LTR", table_of(state.range(0)));
   for (auto _ : state) {
     uncool::sim::SimMachine machine(scenario);
     benchmark::DoNotOptimize(uncool::run_program(machine.machine(), uncool::conversion_pass));
   }
   state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(scenario.files["TABLE.LTR"].size()));
+                          static_cast<int64_t>(scenario.files.front().second.size()));
 }
 BENCHMARK(BM_ConvertOnSimulatedPc)->Arg(1000)->Arg(100000);
 

@@ -91,9 +91,9 @@ constexpr uint8_t kHandleNumberFrom = 0xF0;
 const sim::Scenario& starting_disk() {
   static const sim::Scenario scenario = [] {
     sim::Scenario s;
-    s.files["TABLE"] = "ab\r\ncd\r\n";
-    s.files["MIXED.TXT"] = "Mixed\r\n";
-    s.files["SUB\\INNER.DAT"] = std::string("in\x1a", 3);
+    s.files.emplace_back("TABLE", "ab\r\ncd\r\n");
+    s.files.emplace_back("MIXED.TXT", "Mixed\r\n");
+    s.files.emplace_back("SUB\\INNER.DAT", std::string("in\x1a", 3));
     return s;
   }();
   return scenario;

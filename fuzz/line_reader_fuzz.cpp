@@ -91,7 +91,7 @@ Conversion convert_checking_room(const sim::Scenario& scenario) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace uncool;
   sim::Scenario scenario;
-  scenario.files["T"] = std::string(reinterpret_cast<const char*>(data), size);
+  scenario.files.emplace_back("T", std::string(reinterpret_cast<const char*>(data), size));
   scenario.tail = "T";
   const Conversion expected = convert_checking_room(scenario);
   check(expected.error == 0 || expected.error == error::kEndOfData,

@@ -91,7 +91,7 @@ Outcome on_host(const std::string& table, const fuzzing::HostDirectory& director
 
 Outcome on_sim(const std::string& table) {
   sim::Scenario scenario;
-  scenario.files["TABLE.LTR"] = table;
+  scenario.files.emplace_back("TABLE.LTR", table);
   scenario.tail = "table.ltr";
   const testing::SimRun run = testing::run_on_sim(scenario);
   Outcome outcome;
