@@ -165,8 +165,9 @@ std::string files_written(const SimMachine& sim) {
   std::string lines;
   for (const auto& [name, content] : files_as_spelled(sim)) {
     if (name.ends_with('\\')) continue;  // an empty directory
-    const auto before = std::find_if(given.begin(), given.end(),
-                                     [&](const auto& file) { return file.first == name; });
+    const auto before =
+        std::find_if(given.begin(), given.end(),
+                     [&spelled = name](const auto& file) { return file.first == spelled; });
     if (before != given.end() && before->second == content) continue;
     lines += "\n  " + readable(name) + ": " + std::to_string(content.size()) +
              (content.size() == 1 ? " byte" : " bytes");
