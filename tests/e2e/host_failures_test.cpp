@@ -197,7 +197,12 @@ bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size)
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
     const std::optional<off_t> offset = read_offset(pid, file);
-    if (!offset || *offset < from || *offset >= size) continue;
+    if (!offset) {
+      const char state = process_state(pid);
+      if (state == 'Z' || state == '?') return false;  // it ended before it was caught
+      continue;
+    }
+    if (*offset < from || *offset >= size) continue;
     ::kill(pid, SIGSTOP);
     char state = process_state(pid);
     while (state != 'T' && state != 'Z' && state != '?') state = process_state(pid);
@@ -235,30 +240,38 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
        false},
       {"removed", [](const std::string& path) { EXPECT_EQ(::unlink(path.c_str()), 0); }, true},
   };
+  // A run is caught part way through its reading only when this process is scheduled in time;
+  // on a loaded machine a run may end first, and is then made again.
+  constexpr int kAttempts = 5;
   for (const Case& c : cases) {
-    TemporaryDirectory directory;
-    ASSERT_TRUE(directory.made());
-    const std::string path = directory / "table.ltr";
-    write_file(path, table);
-    testing::ProcessOptions options;
-    options.while_running = [&](pid_t pid) {
-      const bool stopped = stop_while_reading(pid, fs::canonical(path), 100 * kLine,
-                                              static_cast<off_t>(table.size()));
-      EXPECT_TRUE(stopped) << c.name << ": not caught while it read the table";
-      c.change(path);
-      ::kill(pid, SIGCONT);
-    };
-    const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
-    EXPECT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.standard_error, "") << c.name;
-    const std::string kept = read_file(directory / "uncool.ltr");
-    EXPECT_EQ(kept.size() % 4, 0u) << c.name;
-    EXPECT_EQ(kept, all_swapped.substr(0, kept.size())) << c.name;
-    if (c.all_pairs) {
-      EXPECT_EQ(kept.size(), all_swapped.size()) << c.name;
-    } else {
-      EXPECT_LT(kept.size(), all_swapped.size()) << c.name << ": the change came too late";
+    bool caught = false;
+    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+      TemporaryDirectory directory;
+      ASSERT_TRUE(directory.made());
+      const std::string path = directory / "table.ltr";
+      write_file(path, table);
+      testing::ProcessOptions options;
+      options.while_running = [&](pid_t pid) {
+        caught = stop_while_reading(pid, fs::canonical(path), 100 * kLine,
+                                    static_cast<off_t>(table.size()));
+        if (caught) c.change(path);
+        ::kill(pid, SIGCONT);
+      };
+      const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
+      if (!caught) continue;
+      EXPECT_EQ(run.status, 0) << c.name;
+      EXPECT_EQ(run.standard_error, "") << c.name;
+      const std::string kept = read_file(directory / "uncool.ltr");
+      EXPECT_EQ(kept.size() % 4, 0u) << c.name;
+      EXPECT_EQ(kept, all_swapped.substr(0, kept.size())) << c.name;
+      if (c.all_pairs) {
+        EXPECT_EQ(kept.size(), all_swapped.size()) << c.name;
+      } else {
+        EXPECT_LT(kept.size(), all_swapped.size()) << c.name << ": the change came too late";
+      }
     }
+    EXPECT_TRUE(caught) << c.name << ": not caught while it read the table in " << kAttempts
+                        << " runs";
   }
 }
 
