@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -82,6 +83,7 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
       {"SIGINT", SIGINT, 130},
       {"SIGTERM", SIGTERM, 143},
       {"SIGHUP", SIGHUP, 129},
+      {"SIGQUIT", SIGQUIT, 131},
   };
   for (const Case& c : cases) {
     TemporaryDirectory directory;
@@ -106,6 +108,37 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     EXPECT_EQ(run.standard_error, "") << c.name << ": a signal gives no report";
     EXPECT_EQ(run.standard_output, "") << c.name;
   }
+}
+
+// SIGINT ends the run; SIGTERM then comes again and again until the process is gone, so that
+// some arrive while the program ends and some after its last step: none changes the status. One
+// that is still pending with SIGINT is delivered after it, whose number is lower.
+TEST(UncoolSignalTest, ASecondSignalDoesNotChangeTheStatusOfTheFirst) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "TABLE.TXT", big_table());
+  UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(eventually([&] { return has_bytes(directory / "uncool.ltr"); }, kPatience));
+  ::kill(program.pid(), SIGINT);
+  // Looked for without taking the ended process's status, so that its id cannot pass to another
+  // process meanwhile.
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  siginfo_t ended{};
+  while (std::chrono::steady_clock::now() < until) {
+    ::kill(program.pid(), SIGTERM);
+    ended.si_pid = 0;
+    if (::waitid(P_PID, static_cast<id_t>(program.pid()), &ended, WEXITED | WNOHANG | WNOWAIT) !=
+            0 ||
+        ended.si_pid != 0) {
+      break;
+    }
+  }
+  const ProcessRun run = program.finish();
+
+  ASSERT_FALSE(run.timed_out) << "still running";
+  EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+  EXPECT_EQ(run.status, 130);
 }
 
 // SIGPIPE is ignored: the write to the FIFO whose reader has gone fails with a device error.
@@ -158,7 +191,8 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     int signal_number;
     int status;
   };
-  const Case cases[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+  const Case cases[] = {
+      {"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGQUIT", SIGQUIT, 131}};
   for (const Case& c : cases) {
     std::optional<PseudoTerminal> pty = PseudoTerminal::make();
     if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";

@@ -81,7 +81,9 @@ struct ChildDescriptors {
 [[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start,
                                  const ChildDescriptors& from, std::vector<char*>& argv,
                                  std::vector<char*>& envp) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGXFSZ}) {
+    ::signal(signal_number, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

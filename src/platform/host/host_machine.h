@@ -18,8 +18,8 @@ namespace uncool::host {
 // standard error is that same terminal, else a teletype on standard error. "COM1:" and "COM2:"
 // are the terminal devices named by UNCOOL_COM1 and UNCOOL_COM2, by default /dev/ttyS0 and
 // /dev/ttyS1. Whatever it changed of a terminal is given back when it is destroyed, however the
-// program ended. SIGINT, SIGTERM and SIGHUP end the program in order at the next file service,
-// or during a wait for a key or on a serial port (HostSignals).
+// program ended. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program in order at the next file
+// service, or during a wait for a key or on a serial port (HostSignals).
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);

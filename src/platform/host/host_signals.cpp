@@ -16,6 +16,11 @@ sigset_t ending_signals() {
   return set;
 }
 
+bool is_ending(int signal_number) {
+  return std::find(HostSignals::kEnding.begin(), HostSignals::kEnding.end(), signal_number) !=
+         HostSignals::kEnding.end();
+}
+
 }  // namespace
 
 void HostSignals::record_signal(int signal_number) {
@@ -44,7 +49,11 @@ HostSignals::HostSignals() {
 }
 
 HostSignals::~HostSignals() {
-  for (size_t i = 0; i < kHandled.size(); ++i) ::sigaction(kHandled[i], &previous_[i], nullptr);
+  const bool ending = recorded_signal_ != 0;
+  for (size_t i = 0; i < kHandled.size(); ++i) {
+    if (ending && is_ending(kHandled[i])) continue;
+    ::sigaction(kHandled[i], &previous_[i], nullptr);
+  }
 }
 
 int HostSignals::recorded() const { return recorded_signal_; }

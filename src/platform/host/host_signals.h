@@ -11,16 +11,20 @@
 namespace uncool::host {
 
 // The signals that end the program on the host: SIGINT (a terminal has no Ctrl+Break, so its
-// Ctrl-C is the DOS Ctrl-C that the frame hands on and the system acts on), SIGTERM and SIGHUP.
-// While this exists each is caught and only recorded; the host ends the program on it at its
-// next service call, or at once while it waits for a key or on a serial port
-// (`end_program_on_signal`). SIGPIPE is ignored, so that a write to a pipe whose reader has gone
-// fails like any other write. A signal that was ignored when the process started stays ignored;
-// the rest keep their defaults. Destroying it puts every disposition back.
+// Ctrl-C is the DOS Ctrl-C that the frame hands on and the system acts on), SIGTERM, SIGHUP and
+// SIGQUIT (Ctrl-\), which ends the program in order like the others rather than leaving its
+// accepted bytes unwritten and its terminal unrestored. While this exists each is caught and only
+// recorded; the host ends the program on it at its next service call, or at once while it waits
+// for a key or on a serial port (`end_program_on_signal`). SIGPIPE is ignored, so that a write to
+// a pipe whose reader has gone fails like any other write. A signal that was ignored when the
+// process started stays ignored; the rest keep their defaults. Destroying it puts every
+// disposition back, except that once an ending signal has been recorded the ending signals stay
+// caught: the process is about to exit on the first one, and a second one arriving before the
+// exit must not end it with a status of its own.
 class HostSignals {
  public:
   // The signals that end the program.
-  static constexpr std::array<int, 3> kEnding = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr std::array<int, 4> kEnding = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
   HostSignals();
   ~HostSignals();

@@ -64,5 +64,25 @@ TEST(HostSignalsTest, PipeIgnoredIgnoredOnesKeptAndEverythingPutBack) {
   ::sigaction(SIGHUP, &before_hangup, nullptr);
 }
 
+// Once the program ends on a signal, the ending signals stay caught to the exit; the rest go back.
+TEST(HostSignalsTest, AfterAnEndingSignalTheEndingSignalsStayCaught) {
+  struct sigaction before_pipe {};
+  ::sigaction(SIGPIPE, nullptr, &before_pipe);
+  {
+    HostSignals signals;
+    ::raise(SIGQUIT);
+    EXPECT_EQ(signals.exit_status(0), 128 + SIGQUIT);
+  }
+  for (int signal_number : HostSignals::kEnding) {
+    struct sigaction now {};
+    ::sigaction(signal_number, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL) << "signal " << signal_number;
+  }
+  ::raise(SIGTERM);  // only recorded, after the first
+  struct sigaction after {};
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before_pipe.sa_handler);
+}
+
 }  // namespace
 }  // namespace uncool::host
