@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "support/process_status.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -27,6 +28,7 @@ using host::testing::read_file;
 using host::testing::SmallFileSystem;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::process_state;
 using testing::ProcessRun;
 using testing::run_uncool;
 namespace fs = std::filesystem;
@@ -180,15 +182,6 @@ std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
     if (info >> field >> offset && field == "pos:") return static_cast<off_t>(offset);
   }
   return std::nullopt;
-}
-
-// The state letter of the process ('T' when stopped, 'Z' once it has ended); '?' when gone.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
 }
 
 // Stops the program once it has read at least `from` bytes of the file but not all `size` of

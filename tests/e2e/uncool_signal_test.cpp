@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +27,8 @@
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
 #include "support/eventually.h"
+#include "support/process_status.h"
+#include "support/read_until_end.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 
@@ -37,7 +41,9 @@ using host::testing::repeated;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::catches_signal;
 using testing::eventually;
+using testing::process_state;
 using testing::ProcessRun;
 using testing::shell_quoted;
 using testing::UncoolProcess;
@@ -107,6 +113,84 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     EXPECT_TRUE(big_result().starts_with(written)) << c.name << ": not a prefix of the result";
     EXPECT_EQ(run.standard_error, "") << c.name << ": a signal gives no report";
     EXPECT_EQ(run.standard_output, "") << c.name;
+  }
+}
+
+// The program waits in a host call: for a writer to open the FIFO named as the table, for a pipe
+// to bring more of the table, or for a reader to drain the FIFO "uncool.ltr". A signal ends the
+// wait and the run, in order: nothing is reported, and what went into the FIFO is a prefix of the
+// result.
+TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
+  struct Wait {
+    const char* name;
+    // Makes what the program is to wait on; gives the table's name for its command line.
+    std::function<std::string(const TemporaryDirectory&, testing::ProcessOptions&)> make;
+    // Whether the program is in the wait by now.
+    std::function<bool(const TemporaryDirectory&)> waiting;
+  };
+  int reader = -1;  // the FIFO "uncool.ltr" held open for reading, and never read
+  const Wait waits[] = {
+      {"the open of a FIFO without a writer",
+       [](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         EXPECT_EQ(::mkfifo((d / "in.fifo").c_str(), 0600), 0);
+         return std::string("in.fifo");
+       },
+       [](const TemporaryDirectory&) { return true; }},
+      {"the copy of a pipe whose writer sends no more",
+       [](const TemporaryDirectory&, testing::ProcessOptions& options) {
+         options.standard_input = "ab\r\n";
+         options.standard_input_stays_open = true;
+         return std::string("/dev/stdin");
+       },
+       [](const TemporaryDirectory&) { return true; }},
+      {"a write to a FIFO that nobody drains",
+       [&](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         write_file(d / "TABLE.TXT", big_table());
+         EXPECT_EQ(::mkfifo((d / "uncool.ltr").c_str(), 0600), 0);
+         reader = ::open((d / "uncool.ltr").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         return std::string("TABLE.TXT");
+       },
+       [&](const TemporaryDirectory&) {
+         int held = 0;
+         return ::ioctl(reader, FIONREAD, &held) == 0 && held + 4 > ::fcntl(reader, F_GETPIPE_SZ);
+       }},
+  };
+  struct Signal {
+    const char* name;
+    int signal_number;
+    int status;
+  };
+  const Signal signals[] = {{"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
+  for (const Wait& w : waits) {
+    for (const Signal& s : signals) {
+      SCOPED_TRACE(std::string(w.name) + ", " + s.name);
+      TemporaryDirectory directory;
+      ASSERT_TRUE(directory.made());
+      testing::ProcessOptions options = with_patience();
+      const std::string table = w.make(directory, options);
+      UncoolProcess program(directory.path(), {table}, options);
+      ASSERT_TRUE(program.started());
+      ASSERT_TRUE(eventually(
+          [&] {
+            return catches_signal(program.pid(), s.signal_number) && w.waiting(directory) &&
+                   process_state(program.pid()) == 'S';
+          },
+          kPatience))
+          << "never waited";
+      ::kill(program.pid(), s.signal_number);
+      const ProcessRun run = program.finish();
+
+      EXPECT_FALSE(run.timed_out) << "still running";
+      EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+      EXPECT_EQ(run.status, s.status);
+      EXPECT_EQ(run.standard_error, "");
+      if (reader >= 0) {
+        const std::string sent = testing::read_until_end(reader);
+        EXPECT_TRUE(big_result().starts_with(sent)) << sent.size() << " bytes";
+        ::close(reader);
+        reader = -1;
+      }
+    }
   }
 }
 

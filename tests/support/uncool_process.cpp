@@ -115,15 +115,20 @@ struct ChildDescriptors {
   ::_exit(127);
 }
 
-// A pipe holding the bytes whole, its writing end closed: the reader sees them and then the end.
-// The reading end, or -1 when the bytes do not fit the pipe's buffer.
-int pipe_holding(const std::string& bytes) {
+// A pipe holding the bytes whole. Its writing end is closed, so that the reader sees them and
+// then the end, unless `writer` is given to keep it. The reading end, or -1 when the bytes do not
+// fit the pipe's buffer.
+int pipe_holding(const std::string& bytes, int* writer = nullptr) {
   int ends[2] = {-1, -1};
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
   ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
   const bool whole =
       ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(ends[1]);
+  if (whole && writer != nullptr) {
+    *writer = ends[1];
+  } else {
+    ::close(ends[1]);
+  }
   if (whole) return ends[0];
   ::close(ends[0]);
   return -1;
@@ -160,7 +165,8 @@ UncoolProcess::UncoolProcess(const std::string& directory,
     ::fcntl(from.terminal, F_SETFD, FD_CLOEXEC);
   }
   if (options.standard_input) {
-    from.input = pipe_holding(*options.standard_input);
+    from.input = pipe_holding(*options.standard_input,
+                              options.standard_input_stays_open ? &input_writer_ : nullptr);
     if (from.input < 0) {
       close_if_open(from.terminal);
       return;
@@ -183,6 +189,7 @@ UncoolProcess::~UncoolProcess() {
   close_if_open(output_);
   close_if_open(error_);
   close_if_open(terminal_);
+  close_if_open(input_writer_);
 }
 
 bool UncoolProcess::running() {
@@ -234,6 +241,8 @@ ProcessRun UncoolProcess::finish() {
     ::close(terminal_);
     terminal_ = -1;
   }
+  close_if_open(input_writer_);
+  input_writer_ = -1;
   const int status = wait_status_.value_or(kStatusLost);
   if (status != kStatusLost && WIFEXITED(status)) {
     run.status = WEXITSTATUS(status);

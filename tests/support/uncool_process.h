@@ -41,6 +41,9 @@ struct ProcessOptions {
   // Given through a pipe in place of the standard input above; small enough for the pipe's
   // buffer, as it is written whole when the program starts.
   std::optional<std::string> standard_input;
+  // The test keeps the writing end of that pipe open until the run is over, so that the program
+  // reading it waits for more instead of finding its end.
+  bool standard_input_stays_open = false;
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
@@ -88,7 +91,8 @@ class UncoolProcess {
   pid_t pid_ = -1;
   int output_ = -1;
   int error_ = -1;
-  int terminal_ = -1;  // the pseudo-terminal's master side, while it can give more
+  int terminal_ = -1;      // the pseudo-terminal's master side, while it can give more
+  int input_writer_ = -1;  // the writing end of the standard input's pipe, while it is kept
   std::string terminal_output_;
   std::optional<int> wait_status_;
   rusage usage_{};

@@ -46,9 +46,29 @@ bool can_tell_its_size(int fd) {
   return ::lseek(fd, 0, SEEK_END) >= 0 && ::lseek(fd, 0, SEEK_SET) == 0;
 }
 
+bool is_fifo(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace
 
-HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors) : vectors_(vectors) {}
+HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors, HostWaits* waits)
+    : vectors_(vectors), waits_(waits != nullptr ? *waits : plain_waits_) {}
+
+// open(2) that never waits for a peer. A FIFO refuses to open for writing while it has no reader
+// (ENXIO) and has no way to be waited for: it is tried again each tick until it has one, unless
+// the waits give up (EINTR).
+int HostDosFiles::open_without_blocking(const std::string& path, int flags, mode_t mode) {
+  for (;;) {
+    const int fd = open_retrying(path.c_str(), flags | O_NONBLOCK, mode);
+    if (fd >= 0 || errno != ENXIO || (flags & O_ACCMODE) == O_RDONLY || !is_fifo(path)) return fd;
+    if (!waits_.wait_a_tick()) {
+      errno = EINTR;
+      return -1;
+    }
+  }
+}
 
 DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::DosAccess access) {
   const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen);
@@ -60,7 +80,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
   const int flags = access == platform::DosAccess::kRead    ? O_RDONLY
                     : access == platform::DosAccess::kWrite ? O_WRONLY
                                                             : O_RDWR;
-  UniqueFd fd(open_retrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+  UniqueFd fd(open_without_blocking(path, flags | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -75,7 +95,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
 
   bool regular = S_ISREG(info.st_mode);
   if (access == platform::DosAccess::kRead && !can_tell_its_size(fd.get())) {
-    SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition);
+    SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition, &waits_);
     if (!copy.fd.valid()) {
       // A stream longer than a position can say ends as a file of that length does.
       if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
@@ -95,8 +115,8 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     fd = std::move(copy.fd);
     regular = true;
   }
-  return add(
-      OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer});
+  return add(OpenFile{BufferedHostFile(std::move(fd), regular, &waits_), info.st_dev, info.st_ino,
+                      transfer});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -112,7 +132,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   // A FIFO or a device is only written: opened for reading too, a FIFO would have the program
   // as a reader of its own and never tell that its reader has gone.
   const int access = exists && !S_ISREG(existing.st_mode) ? O_WRONLY : O_RDWR;
-  UniqueFd fd(open_retrying(path.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  UniqueFd fd(open_without_blocking(path, access | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -121,7 +141,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
-  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode)), info.st_dev,
+  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode), &waits_), info.st_dev,
                       info.st_ino, Transfer::kWriting});
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dos_files.h"
 #include "platform/host/buffered_host_file.h"
 #include "platform/host/host_error_mapping.h"
+#include "platform/host/host_waits.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {
@@ -18,12 +19,15 @@ namespace uncool::host {
 // them after its five standard ones, and each stands for a host descriptor, with the host's own
 // read-ahead and gathered writes below it (BufferedHostFile). A hardware error is delivered
 // through vector 24h of the machine's vector table, and the call then fails (code 83).
+// No host call is let block: every file is opened without waiting (O_NONBLOCK), and where a
+// FIFO, a pipe or a device is not ready the call waits through `waits`, which may make it give
+// up (it then fails, with code 31). Without `waits` nothing ends a wait.
 class HostDosFiles final : public platform::DosFileServices {
  public:
   // The first handle a program gets.
   static constexpr platform::DosHandle kFirstHandle = 5;
 
-  explicit HostDosFiles(platform::InterruptVectors& vectors);
+  explicit HostDosFiles(platform::InterruptVectors& vectors, HostWaits* waits = nullptr);
 
   // A file that cannot be positioned (pipe, FIFO, terminal) opened for reading is copied in full
   // into an unnamed temporary file first, so it can be measured and read like a disk file.
@@ -66,6 +70,7 @@ class HostDosFiles final : public platform::DosFileServices {
   [[gnu::noinline]] platform::DosResult<uint16_t> write_file_otherwise(
       platform::DosHandle handle, std::span<const uint8_t> bytes);
   bool is_open(dev_t device, ino_t inode) const;
+  int open_without_blocking(const std::string& path, int flags, mode_t mode = 0);
   platform::DosResult<platform::DosHandle> add(OpenFile file);
 
   // A failed call's answer: a hardware error goes to the critical-error interrupt first.
@@ -76,6 +81,8 @@ class HostDosFiles final : public platform::DosFileServices {
                                          ParentDirectory parent = ParentDirectory::kExists);
 
   platform::InterruptVectors& vectors_;
+  PlainWaits plain_waits_;
+  HostWaits& waits_;
   std::map<platform::DosHandle, OpenFile> files_;
   // The file of the handle read last and the one written last.
   RecentFile last_read_;

@@ -3,11 +3,14 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <cerrno>
+
 namespace uncool::host {
 
 namespace {
 
 constexpr int kSignalExitBase = 128;
+constexpr int kTickMs = 55;
 
 sigset_t ending_signals() {
   sigset_t set;
@@ -72,6 +75,24 @@ void HostSignals::end_program_on_signal(platform::DosProcess& process) {
 int HostSignals::exit_status(int program_status) const {
   const int signal_number = recorded_signal_;
   return signal_number == 0 ? program_status : kSignalExitBase + signal_number;
+}
+
+bool HostSignals::wait_until_ready(int fd, short events) {
+  for (;;) {
+    EndingSignalsHeldOff held_off;
+    if (any_recorded()) return false;
+    pollfd ready{fd, events, 0};
+    const int result = poll_letting_signals_in(&ready, 1, -1);
+    // Ready, hung up or failed: the call that follows finds out which.
+    if (result > 0 || (result < 0 && errno != EINTR)) return true;
+  }
+}
+
+bool HostSignals::wait_a_tick() {
+  EndingSignalsHeldOff held_off;
+  if (any_recorded()) return false;
+  poll_letting_signals_in(nullptr, 0, kTickMs);
+  return !any_recorded();
 }
 
 EndingSignalsHeldOff::EndingSignalsHeldOff() {

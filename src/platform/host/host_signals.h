@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/dos_process.h"
+#include "platform/host/host_waits.h"
 
 namespace uncool::host {
 
@@ -21,13 +22,13 @@ namespace uncool::host {
 // disposition back, except that once an ending signal has been recorded the ending signals stay
 // caught: the process is about to exit on the first one, and a second one arriving before the
 // exit must not end it with a status of its own.
-class HostSignals {
+class HostSignals final : public HostWaits {
  public:
   // The signals that end the program.
   static constexpr std::array<int, 4> kEnding = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
   HostSignals();
-  ~HostSignals();
+  ~HostSignals() override;
   HostSignals(const HostSignals&) = delete;
   HostSignals& operator=(const HostSignals&) = delete;
 
@@ -42,6 +43,11 @@ class HostSignals {
   // The process's exit status for a program that ended with `program_status`: 128 plus the
   // signal's number once one has been recorded, also when it came too late to end the program.
   int exit_status(int program_status) const;
+
+  // The host's waits in its file calls: each ends at once on an ending signal, one that came
+  // before it included, and then says to give up.
+  bool wait_until_ready(int fd, short events) override;
+  bool wait_a_tick() override;
 
  private:
   // The ending signals, then SIGPIPE.

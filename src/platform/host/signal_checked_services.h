@@ -13,7 +13,8 @@ namespace uncool::host {
 // recorded signal (HostSignals::end_program_on_signal).
 using SignalCheck = std::function<void()>;
 
-// The DOS file services with the signal check at the entry of each call. It holds the host's
+// The DOS file services with the signal check at the entry of each call, and after it once a
+// signal has come (the host's call may have given up a wait on it). It holds the host's
 // services by their own type, so that each call goes on to them directly: a table's reads and
 // writes come by the million.
 class SignalCheckedDosFiles final : public platform::DosFileServices {
