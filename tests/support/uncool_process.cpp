@@ -110,6 +110,10 @@ struct ChildDescriptors {
       ::_exit(124);
     }
   }
+  if (start.file_size_limit) {
+    const rlimit limit{*start.file_size_limit, *start.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+  }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
   ::execve(UNCOOL_BINARY, argv.data(), envp.data());
   ::_exit(127);

@@ -47,6 +47,8 @@ struct ProcessOptions {
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
+  // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
+  std::optional<rlim_t> file_size_limit;
   // Longer than any run needs, counted from when the test starts to wait: a run still going then
   // has hung, and is killed.
   std::chrono::milliseconds deadline = std::chrono::seconds(60);

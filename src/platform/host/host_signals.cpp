@@ -43,7 +43,7 @@ HostSignals::HostSignals() {
 
   for (size_t i = 0; i < kHandled.size(); ++i) {
     ::sigaction(kHandled[i], nullptr, &previous_[i]);
-    if (kHandled[i] == SIGPIPE) {
+    if (!is_ending(kHandled[i])) {
       ::sigaction(kHandled[i], &ignored, nullptr);
     } else if (previous_[i].sa_handler != SIG_IGN) {
       ::sigaction(kHandled[i], &ending, nullptr);

@@ -16,12 +16,14 @@ namespace uncool::host {
 // SIGQUIT (Ctrl-\), which ends the program in order like the others rather than leaving its
 // accepted bytes unwritten and its terminal unrestored. While this exists each is caught and only
 // recorded; the host ends the program on it at its next service call, or at once while it waits
-// for a key or on a serial port (`end_program_on_signal`). SIGPIPE is ignored, so that a write to
-// a pipe whose reader has gone fails like any other write. A signal that was ignored when the
-// process started stays ignored; the rest keep their defaults. Destroying it puts every
-// disposition back, except that once an ending signal has been recorded the ending signals stay
-// caught: the process is about to exit on the first one, and a second one arriving before the
-// exit must not end it with a status of its own.
+// for a key, on a serial port or in a file call (`end_program_on_signal`, the HostWaits). An
+// ending signal that was ignored when the process started stays ignored; the rest keep their
+// defaults. SIGPIPE is ignored, so that a write to a pipe whose reader has gone fails like any
+// other write, and so is SIGXFSZ, so that a write beyond the process's file size limit takes
+// fewer bytes, as on a full disk. Destroying it puts every disposition back, except that once an
+// ending signal has been recorded the ending signals stay caught: the process is about to exit on
+// the first one, and a second one arriving before the exit must not end it with a status of its
+// own.
 class HostSignals final : public HostWaits {
  public:
   // The signals that end the program.
@@ -50,11 +52,13 @@ class HostSignals final : public HostWaits {
   bool wait_a_tick() override;
 
  private:
-  // The ending signals, then SIGPIPE.
-  static constexpr std::array<int, kEnding.size() + 1> kHandled = [] {
-    std::array<int, kEnding.size() + 1> handled{};
-    std::copy(kEnding.begin(), kEnding.end(), handled.begin());
-    handled.back() = SIGPIPE;
+  // Those ignored whatever they were.
+  static constexpr std::array<int, 2> kIgnored = {SIGPIPE, SIGXFSZ};
+  // The ending signals, then the ignored ones.
+  static constexpr std::array<int, kEnding.size() + kIgnored.size()> kHandled = [] {
+    std::array<int, kEnding.size() + kIgnored.size()> handled{};
+    std::copy(kIgnored.begin(), kIgnored.end(),
+              std::copy(kEnding.begin(), kEnding.end(), handled.begin()));
     return handled;
   }();
   // The one thing the signal handler may touch: the first ending signal that arrived.
