@@ -425,5 +425,56 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
   }
 }
 
+// Runs the built program on the tmux shell in the directory, the shell's own process replaced
+// by it so that its id is known; the shell then shows the marker and the status.
+void type_uncool(const Tmux& tmux, const TemporaryDirectory& directory, const std::string& table,
+                 const std::string& marker) {
+  tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " + UNCOOL_BINARY +
+            " " + table + "'; echo " + marker + "$?");
+}
+
+// The program's id once the shell has written it; 0 when it never did.
+pid_t uncool_pid(const TemporaryDirectory& directory) {
+  const std::string pid_file = directory / "uncool.pid";
+  if (!eventually([&] { return has_bytes(pid_file); }, kPatience)) return 0;
+  return static_cast<pid_t>(std::stoi(read_file(pid_file)));
+}
+
+bool screen_shows(const Tmux& tmux, const std::string& text) {
+  for (const std::string& line : tmux.screen_lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
+// when it ends: here it waits for the table from a FIFO that has no writer.
+TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  Tmux tmux;
+  if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  ASSERT_EQ(::mkfifo((directory / "in.fifo").c_str(), 0600), 0);
+  type_uncool(tmux, directory, "in.fifo", "ENDED-WAIT=");
+  const pid_t pid = uncool_pid(directory);
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually([&] { return catches_signal(pid, SIGTERM) && process_state(pid) == 'S'; },
+                         kPatience));
+
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const std::string& line : tmux.screen_lines()) {
+          if (line.find_first_not_of(' ') != std::string::npos) return false;
+        }
+        return true;
+      },
+      kPatience))
+      << "the screen still shows " << tmux.screen_lines().front();
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "0") << "the cursor is shown";
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(eventually([&] { return screen_shows(tmux, "ENDED-WAIT=143"); }, kPatience));
+}
+
 }  // namespace
 }  // namespace uncool

@@ -68,7 +68,10 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
 }
 
 SignalCheck HostMachine::signal_check() {
-  return [this] { signals_.end_program_on_signal(process_); };
+  return [this] {
+    video_.send_held_output();
+    signals_.end_program_on_signal(process_);
+  };
 }
 
 }  // namespace uncool::host
