@@ -366,8 +366,9 @@ bool shows_status(const std::string& line, const std::string& marker) {
          std::isdigit(static_cast<unsigned char>(line[at + marker.size()]));
 }
 
-// Ctrl-C typed on the terminal, then (another run) SIGTERM sent to the program: each time the
-// shell's next line starts in the first column of a line of its own and the cursor is visible.
+// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program: each
+// time the shell's next line starts in the first column of a line of its own and the cursor is
+// visible.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
@@ -375,24 +376,27 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
 
   struct Case {
     const char* name;
-    bool typed;  // Ctrl-C on the terminal, else SIGTERM to the program's pid
+    const char* key;  // typed on the terminal; null: SIGTERM to the program's pid
+    const char* marker_name;
     int status;
   };
-  const Case cases[] = {{"Ctrl-C", true, 130}, {"SIGTERM", false, 143}};
+  const Case cases[] = {{"Ctrl-C", "C-c", "INT", 130},
+                        {"Ctrl-\\", "C-\\", "QUIT", 131},
+                        {"SIGTERM", nullptr, "TERM", 143}};
   for (const Case& c : cases) {
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
     const std::string pid_file = directory / "uncool.pid";
-    const std::string marker = std::string("ENDED-") + (c.typed ? "INT" : "TERM") + "=";
+    const std::string marker = std::string("ENDED-") + c.marker_name + "=";
     tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
               UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
 
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
-    if (c.typed) {
-      tmux.run("send-keys -t run C-c");
+    if (c.key != nullptr) {
+      tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
     } else {
       ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); }, kPatience)) << c.name;
       ::kill(std::stoi(read_file(pid_file)), SIGTERM);
@@ -420,6 +424,7 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     const std::string written = read_file(output);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_TRUE(big_result().starts_with(written)) << c.name;
+    EXPECT_EQ(written.size() % 2, 0u) << c.name << ": a pair or a line end cut short";
     tmux.type("clear");
     ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_y}") == "0"; }, kPatience)) << c.name;
   }
@@ -474,6 +479,50 @@ TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
   EXPECT_EQ(tmux.show("#{cursor_flag}"), "0") << "the cursor is shown";
   ::kill(pid, SIGTERM);
   EXPECT_TRUE(eventually([&] { return screen_shows(tmux, "ENDED-WAIT=143"); }, kPatience));
+}
+
+// How often the terminal was told to hide its cursor, by what it received.
+size_t times_hidden(const std::string& log) {
+  const std::string received = read_file(log);
+  size_t count = 0;
+  for (size_t at = received.find("\x1b[?25l"); at != std::string::npos;
+       at = received.find("\x1b[?25l", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
+// with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
+TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  Tmux tmux;
+  if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "TABLE.TXT", big_table());
+  // Everything the pane receives, to see the cursor hidden again after "fg" however soon the
+  // run ends.
+  const std::string log = directory / "pane.log";
+  ASSERT_TRUE(tmux.run("pipe-pane -t run -o " + shell_quoted("cat >> " + shell_quoted(log))));
+  type_uncool(tmux, directory, "TABLE.TXT", "STOPPED=");
+  const pid_t pid = uncool_pid(directory);
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually([&] { return has_bytes(directory / "uncool.ltr"); }, kPatience));
+
+  tmux.run("send-keys -t run C-z");
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience)) << "not stopped";
+  EXPECT_TRUE(eventually([&] { return tmux.show("#{cursor_flag}") == "1"; }, kPatience))
+      << "the cursor is hidden while the program is stopped";
+  const size_t hidden_before = times_hidden(log);
+  tmux.type("fg; echo DONE=$?");
+  ASSERT_TRUE(eventually([&] { return screen_shows(tmux, "DONE=0"); }, kPatience))
+      << "the run never ended";
+
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), big_result());
+  EXPECT_TRUE(eventually([&] { return times_hidden(log) > hidden_before; }, kPatience))
+      << "the cursor was not hidden again";
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "1");
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ class HostBiosVideo final : public platform::BiosVideo {
   // The program's output is over: everything reaches the host screen, which is left ready for
   // the shell.
   void end_output();
+  // The host screen, for what a stop does with it.
+  HostScreen& screen() { return *screen_; }
 
  private:
   CursorVisibility visibility() const;

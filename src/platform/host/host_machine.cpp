@@ -65,11 +65,13 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       machine_{process_,          checked_files_, video_,
                checked_keyboard_, hardware_,      {&checked_com1_, &checked_com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
+  if (video_.screen().holds_terminal()) signals_.catch_stops(video_.screen());
 }
 
 SignalCheck HostMachine::signal_check() {
   return [this] {
     video_.send_held_output();
+    signals_.stop_if_asked();
     signals_.end_program_on_signal(process_);
   };
 }

@@ -31,8 +31,8 @@ class HostMachine {
   int exit_status(int program_status) const { return signals_.exit_status(program_status); }
 
  private:
-  // At the program's points: the screen's held output goes out; a signal that has come ends the
-  // program, in order.
+  // At the program's points: the screen's held output goes out; a stop asked for is carried out;
+  // a signal that has come ends the program, in order.
   SignalCheck signal_check();
 
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened

@@ -13,14 +13,14 @@ DosResult<DosHandle> SignalCheckedDosFiles::open_file(std::string_view name,
                                                       platform::DosAccess access) {
   check_();
   const DosResult<DosHandle> opened = files_.open_file(name, access);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   return opened;
 }
 
 DosResult<DosHandle> SignalCheckedDosFiles::create_file(std::string_view name) {
   check_();
   const DosResult<DosHandle> created = files_.create_file(name);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   return created;
 }
 
@@ -32,24 +32,24 @@ DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, i
 
 // Reads and writes come by the thousand: the check is only made once a signal has come.
 DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   const DosResult<uint16_t> read = files_.read_file(handle, buffer);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   return read;
 }
 
 DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
                                                       std::span<const uint8_t> bytes) {
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   const DosResult<uint16_t> written = files_.write_file(handle, bytes);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   return written;
 }
 
 DosResult<platform::Nothing> SignalCheckedDosFiles::close_file(DosHandle handle) {
   check_();
   const DosResult<platform::Nothing> closed = files_.close_file(handle);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
   return closed;
 }
 
@@ -75,7 +75,7 @@ void SignalCheckedSerialPort::wait_for_receive() {
 // Bytes come one call each: the check is only made once a signal has come.
 void SignalCheckedSerialPort::transmit(uint8_t byte) {
   port_.transmit(byte);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
 }
 
 }  // namespace uncool::host

@@ -10,7 +10,8 @@
 namespace uncool::host {
 
 // What the host does at the points where no call of its own is half done: sends the screen's
-// held output, ends the program on a recorded signal (HostSignals::end_program_on_signal).
+// held output, carries out a stop asked for (HostSignals::stop_if_asked) and ends the program on
+// a recorded signal (HostSignals::end_program_on_signal).
 using SignalCheck = std::function<void()>;
 
 // The DOS file services with the signal check at the entry of each call, and after it once a

@@ -127,15 +127,28 @@ void TerminalScreen::flush() {
 }
 
 void TerminalScreen::finish() {
+  give_back();
+  visibility_ = CursorVisibility::kShown;
+}
+
+void TerminalScreen::give_back() {
   flush();
   if (drawn_ && cursor_column_ != 0) pending_ += "\r\n";
   drawn_ = false;
   if (shown_visibility_ == CursorVisibility::kHidden) {
     pending_ += kShowCursor;
-    shown_visibility_ = visibility_ = CursorVisibility::kShown;
+    shown_visibility_ = CursorVisibility::kShown;
   }
   send();
   release_terminal();
+}
+
+void TerminalScreen::take_again() {
+  hold_terminal();
+  known_.fill(false);
+  written_.fill(true);
+  cursor_placed_ = false;
+  flush();
 }
 
 // When the whole page has been written and the terminal still shows text the shadow does not

@@ -30,6 +30,11 @@ class TerminalScreen final : public HostScreen {
   void set_cursor(uint8_t row, uint8_t column, CursorVisibility visibility) override;
   void flush() override;
   void finish() override;
+  bool holds_terminal() const override { return true; }
+  // The page as at the end, the cursor shown and the settings back, but the page and the cursor's
+  // hiding kept for `take_again`, which draws the whole page anew over what the shell wrote.
+  void give_back() override;
+  void take_again() override;
 
  private:
   using Row = std::array<char, kColumns>;
