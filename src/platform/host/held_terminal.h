@@ -2,9 +2,9 @@
 
 namespace uncool::host {
 
-// The terminal the program holds while it runs (its cursor hidden, its echo off), as a stop of
-// the program (Ctrl-Z) deals with it: given back as it was found before the process stops, taken
-// again once it goes on.
+// The terminal the program holds while it runs (its cursor hidden, control keys not echoed), as a
+// stop of the program (Ctrl-Z) deals with it: given back as it was found before the process stops,
+// taken again once it goes on.
 class HeldTerminal {
  public:
   virtual ~HeldTerminal() = default;

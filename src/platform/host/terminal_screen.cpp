@@ -32,7 +32,7 @@ void TerminalScreen::hold_terminal() {
   termios settings;
   if (found_ || ::tcgetattr(terminal_.get(), &settings) != 0) return;
   found_ = settings;
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
   retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &settings); });
 }
 

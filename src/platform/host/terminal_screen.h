@@ -16,9 +16,10 @@ namespace uncool::host {
 // differ from what the terminal shows. Rows never written keep what the terminal had (the shell's
 // text). A page written whole over such text, or left blank, clears the whole terminal first. At
 // the end the cursor is shown again, and when it is not in the first column a line end follows so
-// that the shell's prompt starts on a new line. While the program holds the terminal its echo is
-// off: a key typed meanwhile (Ctrl-C as "^C") would otherwise land on the page, which is not drawn
-// again; the terminal's settings as found come back at the end.
+// that the shell's prompt starts on a new line. While the program holds the terminal, control
+// keys are not echoed: Ctrl-C as "^C" would land on the page, which is not drawn again, and stay
+// on the shell's line after the end. Other keys echo as before, so that a table typed at the
+// terminal can be seen. The terminal's settings as found come back at the end.
 class TerminalScreen final : public HostScreen {
  public:
   explicit TerminalScreen(UniqueFd terminal);
