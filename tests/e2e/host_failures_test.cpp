@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host_test_files.h"
+#include "support/process_status.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -27,6 +28,7 @@ using host::testing::read_file;
 using host::testing::SmallFileSystem;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::process_state;
 using testing::ProcessRun;
 using testing::run_uncool;
 namespace fs = std::filesystem;
@@ -166,6 +168,48 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
   EXPECT_EQ(kept, swapped_pairs(table_pairs).substr(0, kept.size()));
 }
 
+// A file size limit is a full disk: every byte up to the limit is in "uncool.ltr", and the write
+// that meets it, of a pair (182) or of its line end (184), reports 61. A table on a pipe that the
+// limit keeps from being copied whole is reported as one too large for the memory.
+TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
+  constexpr size_t kPairs = 10000;
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    bool table_on_a_pipe;
+    int status;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"the limit inside a pair", 8 * 1024 + 1, false, 61, report(61, 182)},
+      {"the limit inside a line end", 8 * 1024 + 3, false, 61, report(61, 184)},
+      {"a pipe longer than the limit", 8 * 1024, true, 7, report(7, 38)},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    testing::ProcessOptions options;
+    options.file_size_limit = c.limit;
+    std::string table = "table.ltr";
+    if (c.table_on_a_pipe) {
+      options.standard_input = pairs(kPairs);
+      table = "/dev/stdin";
+    } else {
+      write_file(directory / table, pairs(kPairs));
+    }
+    const ProcessRun run = run_uncool(directory.path(), {table}, options);
+    EXPECT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    if (c.table_on_a_pipe) {
+      EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
+    } else {
+      EXPECT_EQ(read_file(directory / "uncool.ltr"), swapped_pairs(kPairs).substr(0, c.limit))
+          << c.name;
+    }
+  }
+}
+
 // How far the process has read the file, by the offset of its descriptor open on it; nothing
 // while it holds no descriptor on it.
 std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
@@ -180,15 +224,6 @@ std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
     if (info >> field >> offset && field == "pos:") return static_cast<off_t>(offset);
   }
   return std::nullopt;
-}
-
-// The state letter of the process ('T' when stopped, 'Z' once it has ended); '?' when gone.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
 }
 
 // Stops the program once it has read at least `from` bytes of the file but not all `size` of

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +27,8 @@
 #include "platform/host/host_test_files.h"
 #include "platform/host/pseudo_terminal.h"
 #include "support/eventually.h"
+#include "support/process_status.h"
+#include "support/read_until_end.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 
@@ -36,7 +41,9 @@ using host::testing::repeated;
 using host::testing::same_settings;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
+using testing::catches_signal;
 using testing::eventually;
+using testing::process_state;
 using testing::ProcessRun;
 using testing::shell_quoted;
 using testing::UncoolProcess;
@@ -82,6 +89,7 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
       {"SIGINT", SIGINT, 130},
       {"SIGTERM", SIGTERM, 143},
       {"SIGHUP", SIGHUP, 129},
+      {"SIGQUIT", SIGQUIT, 131},
   };
   for (const Case& c : cases) {
     TemporaryDirectory directory;
@@ -106,6 +114,115 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     EXPECT_EQ(run.standard_error, "") << c.name << ": a signal gives no report";
     EXPECT_EQ(run.standard_output, "") << c.name;
   }
+}
+
+// The program waits in a host call: for a writer to open the FIFO named as the table, for a pipe
+// to bring more of the table, or for a reader to drain the FIFO "uncool.ltr". A signal ends the
+// wait and the run, in order: nothing is reported, and what went into the FIFO is a prefix of the
+// result.
+TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
+  struct Wait {
+    const char* name;
+    // Makes what the program is to wait on; gives the table's name for its command line.
+    std::function<std::string(const TemporaryDirectory&, testing::ProcessOptions&)> make;
+    // Whether the program is in the wait by now.
+    std::function<bool(const TemporaryDirectory&)> waiting;
+  };
+  int reader = -1;  // the FIFO "uncool.ltr" held open for reading, and never read
+  const Wait waits[] = {
+      {"the open of a FIFO without a writer",
+       [](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         EXPECT_EQ(::mkfifo((d / "in.fifo").c_str(), 0600), 0);
+         return std::string("in.fifo");
+       },
+       [](const TemporaryDirectory&) { return true; }},
+      {"the copy of a pipe whose writer sends no more",
+       [](const TemporaryDirectory&, testing::ProcessOptions& options) {
+         options.standard_input = "ab\r\n";
+         options.standard_input_stays_open = true;
+         return std::string("/dev/stdin");
+       },
+       [](const TemporaryDirectory&) { return true; }},
+      {"a write to a FIFO that nobody drains",
+       [&](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         write_file(d / "TABLE.TXT", big_table());
+         EXPECT_EQ(::mkfifo((d / "uncool.ltr").c_str(), 0600), 0);
+         reader = ::open((d / "uncool.ltr").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         return std::string("TABLE.TXT");
+       },
+       [&](const TemporaryDirectory&) {
+         int held = 0;
+         return ::ioctl(reader, FIONREAD, &held) == 0 && held + 4 > ::fcntl(reader, F_GETPIPE_SZ);
+       }},
+  };
+  struct Signal {
+    const char* name;
+    int signal_number;
+    int status;
+  };
+  const Signal signals[] = {{"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
+  for (const Wait& w : waits) {
+    for (const Signal& s : signals) {
+      SCOPED_TRACE(std::string(w.name) + ", " + s.name);
+      TemporaryDirectory directory;
+      ASSERT_TRUE(directory.made());
+      testing::ProcessOptions options = with_patience();
+      const std::string table = w.make(directory, options);
+      UncoolProcess program(directory.path(), {table}, options);
+      ASSERT_TRUE(program.started());
+      ASSERT_TRUE(eventually(
+          [&] {
+            return catches_signal(program.pid(), s.signal_number) && w.waiting(directory) &&
+                   process_state(program.pid()) == 'S';
+          },
+          kPatience))
+          << "never waited";
+      ::kill(program.pid(), s.signal_number);
+      const ProcessRun run = program.finish();
+
+      EXPECT_FALSE(run.timed_out) << "still running";
+      EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+      EXPECT_EQ(run.status, s.status);
+      EXPECT_EQ(run.standard_error, "");
+      if (reader >= 0) {
+        const std::string sent = testing::read_until_end(reader);
+        EXPECT_TRUE(big_result().starts_with(sent)) << sent.size() << " bytes";
+        ::close(reader);
+        reader = -1;
+      }
+    }
+  }
+}
+
+// SIGINT ends the run; SIGTERM then comes again and again until the process is gone, so that
+// some arrive while the program ends and some after its last step: none changes the status. One
+// that is still pending with SIGINT is delivered after it, whose number is lower.
+TEST(UncoolSignalTest, ASecondSignalDoesNotChangeTheStatusOfTheFirst) {
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "TABLE.TXT", big_table());
+  UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(eventually([&] { return has_bytes(directory / "uncool.ltr"); }, kPatience));
+  ::kill(program.pid(), SIGINT);
+  // Looked for without taking the ended process's status, so that its id cannot pass to another
+  // process meanwhile.
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  siginfo_t ended{};
+  while (std::chrono::steady_clock::now() < until) {
+    ::kill(program.pid(), SIGTERM);
+    ended.si_pid = 0;
+    if (::waitid(P_PID, static_cast<id_t>(program.pid()), &ended, WEXITED | WNOHANG | WNOWAIT) !=
+            0 ||
+        ended.si_pid != 0) {
+      break;
+    }
+  }
+  const ProcessRun run = program.finish();
+
+  ASSERT_FALSE(run.timed_out) << "still running";
+  EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+  EXPECT_EQ(run.status, 130);
 }
 
 // SIGPIPE is ignored: the write to the FIFO whose reader has gone fails with a device error.
@@ -158,7 +275,8 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     int signal_number;
     int status;
   };
-  const Case cases[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+  const Case cases[] = {
+      {"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGQUIT", SIGQUIT, 131}};
   for (const Case& c : cases) {
     std::optional<PseudoTerminal> pty = PseudoTerminal::make();
     if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
@@ -248,8 +366,9 @@ bool shows_status(const std::string& line, const std::string& marker) {
          std::isdigit(static_cast<unsigned char>(line[at + marker.size()]));
 }
 
-// Ctrl-C typed on the terminal, then (another run) SIGTERM sent to the program: each time the
-// shell's next line starts in the first column of a line of its own and the cursor is visible.
+// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program: each
+// time the shell's next line starts in the first column of a line of its own and the cursor is
+// visible.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
@@ -257,24 +376,27 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
 
   struct Case {
     const char* name;
-    bool typed;  // Ctrl-C on the terminal, else SIGTERM to the program's pid
+    const char* key;  // typed on the terminal; null: SIGTERM to the program's pid
+    const char* marker_name;
     int status;
   };
-  const Case cases[] = {{"Ctrl-C", true, 130}, {"SIGTERM", false, 143}};
+  const Case cases[] = {{"Ctrl-C", "C-c", "INT", 130},
+                        {"Ctrl-\\", "C-\\", "QUIT", 131},
+                        {"SIGTERM", nullptr, "TERM", 143}};
   for (const Case& c : cases) {
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
     const std::string pid_file = directory / "uncool.pid";
-    const std::string marker = std::string("ENDED-") + (c.typed ? "INT" : "TERM") + "=";
+    const std::string marker = std::string("ENDED-") + c.marker_name + "=";
     tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
               UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
 
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
-    if (c.typed) {
-      tmux.run("send-keys -t run C-c");
+    if (c.key != nullptr) {
+      tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
     } else {
       ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); }, kPatience)) << c.name;
       ::kill(std::stoi(read_file(pid_file)), SIGTERM);
@@ -302,9 +424,105 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     const std::string written = read_file(output);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_TRUE(big_result().starts_with(written)) << c.name;
+    EXPECT_EQ(written.size() % 2, 0u) << c.name << ": a pair or a line end cut short";
     tmux.type("clear");
     ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_y}") == "0"; }, kPatience)) << c.name;
   }
+}
+
+// Runs the built program on the tmux shell in the directory, the shell's own process replaced
+// by it so that its id is known; the shell then shows the marker and the status.
+void type_uncool(const Tmux& tmux, const TemporaryDirectory& directory, const std::string& table,
+                 const std::string& marker) {
+  tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " + UNCOOL_BINARY +
+            " " + table + "'; echo " + marker + "$?");
+}
+
+// The program's id once the shell has written it; 0 when it never did.
+pid_t uncool_pid(const TemporaryDirectory& directory) {
+  const std::string pid_file = directory / "uncool.pid";
+  if (!eventually([&] { return has_bytes(pid_file); }, kPatience)) return 0;
+  return static_cast<pid_t>(std::stoi(read_file(pid_file)));
+}
+
+bool screen_shows(const Tmux& tmux, const std::string& text) {
+  for (const std::string& line : tmux.screen_lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
+// when it ends: here it waits for the table from a FIFO that has no writer.
+TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  Tmux tmux;
+  if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  ASSERT_EQ(::mkfifo((directory / "in.fifo").c_str(), 0600), 0);
+  type_uncool(tmux, directory, "in.fifo", "ENDED-WAIT=");
+  const pid_t pid = uncool_pid(directory);
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually([&] { return catches_signal(pid, SIGTERM) && process_state(pid) == 'S'; },
+                         kPatience));
+
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const std::string& line : tmux.screen_lines()) {
+          if (line.find_first_not_of(' ') != std::string::npos) return false;
+        }
+        return true;
+      },
+      kPatience))
+      << "the screen still shows " << tmux.screen_lines().front();
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "0") << "the cursor is shown";
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(eventually([&] { return screen_shows(tmux, "ENDED-WAIT=143"); }, kPatience));
+}
+
+// How often the terminal was told to hide its cursor, by what it received.
+size_t times_hidden(const std::string& log) {
+  const std::string received = read_file(log);
+  size_t count = 0;
+  for (size_t at = received.find("\x1b[?25l"); at != std::string::npos;
+       at = received.find("\x1b[?25l", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
+// with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
+TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  Tmux tmux;
+  if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  write_file(directory / "TABLE.TXT", big_table());
+  // Everything the pane receives, to see the cursor hidden again after "fg" however soon the
+  // run ends.
+  const std::string log = directory / "pane.log";
+  ASSERT_TRUE(tmux.run("pipe-pane -t run -o " + shell_quoted("cat >> " + shell_quoted(log))));
+  type_uncool(tmux, directory, "TABLE.TXT", "STOPPED=");
+  const pid_t pid = uncool_pid(directory);
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually([&] { return has_bytes(directory / "uncool.ltr"); }, kPatience));
+
+  tmux.run("send-keys -t run C-z");
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience)) << "not stopped";
+  EXPECT_TRUE(eventually([&] { return tmux.show("#{cursor_flag}") == "1"; }, kPatience))
+      << "the cursor is hidden while the program is stopped";
+  const size_t hidden_before = times_hidden(log);
+  tmux.type("fg; echo DONE=$?");
+  ASSERT_TRUE(eventually([&] { return screen_shows(tmux, "DONE=0"); }, kPatience))
+      << "the run never ended";
+
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), big_result());
+  EXPECT_TRUE(eventually([&] { return times_hidden(log) > hidden_before; }, kPatience))
+      << "the cursor was not hidden again";
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "1");
 }
 
 }  // namespace

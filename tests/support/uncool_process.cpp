@@ -81,7 +81,9 @@ struct ChildDescriptors {
 [[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start,
                                  const ChildDescriptors& from, std::vector<char*>& argv,
                                  std::vector<char*>& envp) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGXFSZ}) {
+    ::signal(signal_number, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -109,20 +111,29 @@ struct ChildDescriptors {
       ::_exit(124);
     }
   }
+  if (start.file_size_limit) {
+    const rlimit limit{*start.file_size_limit, *start.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+  }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
   ::execve(start.program.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 
-// A pipe holding the bytes whole, its writing end closed: the reader sees them and then the end.
-// The reading end, or -1 when the bytes do not fit the pipe's buffer.
-int pipe_holding(const std::string& bytes) {
+// A pipe holding the bytes whole. Its writing end is closed, so that the reader sees them and
+// then the end, unless `writer` is given to keep it. The reading end, or -1 when the bytes do not
+// fit the pipe's buffer.
+int pipe_holding(const std::string& bytes, int* writer = nullptr) {
   int ends[2] = {-1, -1};
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
   ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
   const bool whole =
       ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(ends[1]);
+  if (whole && writer != nullptr) {
+    *writer = ends[1];
+  } else {
+    ::close(ends[1]);
+  }
   if (whole) return ends[0];
   ::close(ends[0]);
   return -1;
@@ -159,7 +170,8 @@ UncoolProcess::UncoolProcess(const std::string& directory,
     ::fcntl(from.terminal, F_SETFD, FD_CLOEXEC);
   }
   if (options.standard_input) {
-    from.input = pipe_holding(*options.standard_input);
+    from.input = pipe_holding(*options.standard_input,
+                              options.standard_input_stays_open ? &input_writer_ : nullptr);
     if (from.input < 0) {
       close_if_open(from.terminal);
       return;
@@ -182,6 +194,7 @@ UncoolProcess::~UncoolProcess() {
   close_if_open(output_);
   close_if_open(error_);
   close_if_open(terminal_);
+  close_if_open(input_writer_);
 }
 
 bool UncoolProcess::running() {
@@ -233,6 +246,8 @@ ProcessRun UncoolProcess::finish() {
     ::close(terminal_);
     terminal_ = -1;
   }
+  close_if_open(input_writer_);
+  input_writer_ = -1;
   const int status = wait_status_.value_or(kStatusLost);
   if (status != kStatusLost && WIFEXITED(status)) {
     run.status = WEXITSTATUS(status);

@@ -46,9 +46,14 @@ struct ProcessOptions {
   // A descriptor of the test's that the program gets as its standard output in place of the caught
   // one (a pipe whose reader has gone, say); -1: none.
   int standard_output = -1;
+  // The test keeps the writing end of that pipe open until the run is over, so that the program
+  // reading it waits for more instead of finding its end.
+  bool standard_input_stays_open = false;
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
+  // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
+  std::optional<rlim_t> file_size_limit;
   // Longer than any run needs, counted from when the test starts to wait: a run still going then
   // has hung, and is killed.
   std::chrono::milliseconds deadline = std::chrono::seconds(60);
@@ -93,7 +98,8 @@ class UncoolProcess {
   pid_t pid_ = -1;
   int output_ = -1;
   int error_ = -1;
-  int terminal_ = -1;  // the pseudo-terminal's master side, while it can give more
+  int terminal_ = -1;      // the pseudo-terminal's master side, while it can give more
+  int input_writer_ = -1;  // the writing end of the standard input's pipe, while it is kept
   std::string terminal_output_;
   std::optional<int> wait_status_;
   rusage usage_{};

@@ -44,10 +44,8 @@ int fallocate_retrying(int fd, int mode, off_t offset, off_t length) {
 
 }  // namespace
 
-BufferedHostFile::BufferedHostFile(UniqueFd fd, bool regular)
-    : fd_(std::move(fd)),
-      regular_(regular),
-      can_reserve_(regular) {}
+BufferedHostFile::BufferedHostFile(UniqueFd fd, bool regular, HostWaits* waits)
+    : fd_(std::move(fd)), waits_(waits), regular_(regular), can_reserve_(regular) {}
 
 BufferedHostFile::BufferedHostFile(BufferedHostFile&& other) noexcept { *this = std::move(other); }
 
@@ -56,6 +54,7 @@ BufferedHostFile& BufferedHostFile::operator=(BufferedHostFile&& other) noexcept
   flush();
   release_reserved_room();
   fd_ = std::move(other.fd_);
+  waits_ = other.waits_;
   regular_ = other.regular_;
   can_reserve_ = other.can_reserve_;
   buffer_ = std::move(other.buffer_);
@@ -83,7 +82,7 @@ uint8_t* BufferedHostFile::buffer() {
 }
 
 TransferOutcome BufferedHostFile::read(std::span<uint8_t> target) {
-  if (!regular_) return read_fully(fd_.get(), target);
+  if (!regular_) return read_fully(fd_.get(), target, waits_);
   TransferOutcome outcome;
   if (const int error = flush()) {
     outcome.error_number = error;
@@ -142,14 +141,14 @@ TransferOutcome BufferedHostFile::write_otherwise(std::span<const uint8_t> bytes
     outcome.error_number = error;
     return outcome;
   }
-  outcome = write_fully(fd_.get(), bytes);
+  outcome = write_fully(fd_.get(), bytes, waits_);
   host_position_ += static_cast<off_t>(outcome.bytes);
   return outcome;
 }
 
 int BufferedHostFile::flush() {
   if (window_ != Window::kGathered) return 0;
-  const TransferOutcome put = write_fully(fd_.get(), std::span(buffer_.get(), window_end_));
+  const TransferOutcome put = write_fully(fd_.get(), std::span(buffer_.get(), window_end_), waits_);
   host_position_ += static_cast<off_t>(put.bytes);
   if (put.bytes < window_end_) {
     std::memmove(buffer_.get(), buffer_.get() + put.bytes, window_end_ - put.bytes);

@@ -10,6 +10,7 @@
 
 #include "platform/copy_bytes.h"
 #include "platform/host/fd_transfer.h"
+#include "platform/host/host_waits.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {
@@ -36,7 +37,9 @@ class BufferedHostFile {
 
   BufferedHostFile() = default;
   // Takes the descriptor; `regular` says whether it is a regular file, positioned at its start.
-  BufferedHostFile(UniqueFd fd, bool regular);
+  // The host's transfers wait through `waits` (HostWaits) when it is given, so the descriptor may
+  // be one that does not block; a wait given up fails the transfer with EINTR.
+  BufferedHostFile(UniqueFd fd, bool regular, HostWaits* waits = nullptr);
   BufferedHostFile(BufferedHostFile&& other) noexcept;
   BufferedHostFile& operator=(BufferedHostFile&& other) noexcept;
   BufferedHostFile(const BufferedHostFile&) = delete;
@@ -98,6 +101,7 @@ class BufferedHostFile {
   void give_back_room_beyond(off_t size, Cut cut);
 
   UniqueFd fd_;
+  HostWaits* waits_ = nullptr;
   bool regular_ = false;
   bool can_reserve_ = false;
   std::unique_ptr<uint8_t[]> buffer_;
@@ -109,7 +113,7 @@ class BufferedHostFile {
   off_t reserved_end_ = 0;      // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
   off_t reserve_ahead_ = 0;
-  off_t size_limit_ = -1;        // the process's file size limit; 0 for none, -1 not asked yet
+  off_t size_limit_ = -1;  // the process's file size limit; 0 for none, -1 not asked yet
 };
 
 }  // namespace uncool::host

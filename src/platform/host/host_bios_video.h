@@ -43,9 +43,15 @@ class HostBiosVideo final : public platform::BiosVideo {
   // All zero: no maker's mark.
   std::array<uint8_t, 6> rom_mark() override;
 
+  // What the cells written since hold back reaches the host screen. The host calls it whenever
+  // the program turns to another service, so that the screen shows what the program wrote (a
+  // cleared page, the cursor hidden) while it works or waits, as a PC's display does at once.
+  void send_held_output() { screen_->flush(); }
   // The program's output is over: everything reaches the host screen, which is left ready for
   // the shell.
   void end_output();
+  // The host screen, for what a stop does with it.
+  HostScreen& screen() { return *screen_; }
 
  private:
   CursorVisibility visibility() const;

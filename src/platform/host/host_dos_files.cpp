@@ -46,10 +46,32 @@ bool can_tell_its_size(int fd) {
   return ::lseek(fd, 0, SEEK_END) >= 0 && ::lseek(fd, 0, SEEK_SET) == 0;
 }
 
+bool is_fifo(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace
 
-HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors, std::string opened_name_spelling)
-    : vectors_(vectors), opened_name_spelling_(std::move(opened_name_spelling)) {}
+HostDosFiles::HostDosFiles(platform::InterruptVectors& vectors, HostWaits* waits,
+                           std::string opened_name_spelling)
+    : vectors_(vectors),
+      opened_name_spelling_(std::move(opened_name_spelling)),
+      waits_(waits != nullptr ? *waits : plain_waits_) {}
+
+// open(2) that never waits for a peer. A FIFO refuses to open for writing while it has no reader
+// (ENXIO) and has no way to be waited for: it is tried again each tick until it has one, unless
+// the waits give up (EINTR).
+int HostDosFiles::open_without_blocking(const std::string& path, int flags, mode_t mode) {
+  for (;;) {
+    const int fd = open_retrying(path.c_str(), flags | O_NONBLOCK, mode);
+    if (fd >= 0 || errno != ENXIO || (flags & O_ACCMODE) == O_RDONLY || !is_fifo(path)) return fd;
+    if (!waits_.wait_a_tick()) {
+      errno = EINTR;
+      return -1;
+    }
+  }
+}
 
 DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::DosAccess access) {
   const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen, opened_name_spelling_);
@@ -61,7 +83,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
   const int flags = access == platform::DosAccess::kRead    ? O_RDONLY
                     : access == platform::DosAccess::kWrite ? O_WRONLY
                                                             : O_RDWR;
-  UniqueFd fd(open_retrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+  UniqueFd fd(open_without_blocking(path, flags | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -76,15 +98,17 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
 
   bool regular = S_ISREG(info.st_mode);
   if (access == platform::DosAccess::kRead && !can_tell_its_size(fd.get())) {
-    SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition);
+    SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition, &waits_);
     if (!copy.fd.valid()) {
       // A stream longer than a position can say ends as a file of that length does.
       if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
         return DosResult<DosHandle>::failure(kDosGeneralFailure);
       }
       if (copy.failed_side == Transfer::kWriting) {
-        // No room to hold the stream is a shortage of memory to the program, not a full disk.
-        if (copy.error_number == ENOSPC || copy.error_number == EDQUOT) {
+        // No room to hold the stream is a shortage of memory to the program, not a full disk;
+        // the file size limit meets the copy as a full temporary directory does.
+        if (copy.error_number == ENOSPC || copy.error_number == EDQUOT ||
+            copy.error_number == EFBIG) {
           return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
         }
         // Any other failure of the copy is the host's own (a temporary directory that is
@@ -96,8 +120,8 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     fd = std::move(copy.fd);
     regular = true;
   }
-  return add(OpenFile{BufferedHostFile(std::move(fd), regular), info.st_dev, info.st_ino, transfer,
-                      access});
+  return add(OpenFile{BufferedHostFile(std::move(fd), regular, &waits_), info.st_dev, info.st_ino,
+                      transfer, access});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -113,7 +137,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   // A FIFO or a device is only written: opened for reading too, a FIFO would have the program
   // as a reader of its own and never tell that its reader has gone.
   const int access = exists && !S_ISREG(existing.st_mode) ? O_WRONLY : O_RDWR;
-  UniqueFd fd(open_retrying(path.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  UniqueFd fd(open_without_blocking(path, access | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd.valid()) {
     const int error = errno;
     return fail_with_errno<DosHandle>(
@@ -122,7 +146,7 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
-  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode)), info.st_dev,
+  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode), &waits_), info.st_dev,
                       info.st_ino, Transfer::kWriting});
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/host/buffered_host_file.h"
 #include "platform/host/host_error_mapping.h"
+#include "platform/host/host_waits.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {
@@ -19,6 +20,9 @@ namespace uncool::host {
 // them after its five standard ones, and each stands for a host descriptor, with the host's own
 // read-ahead and gathered writes below it (BufferedHostFile). A hardware error is delivered
 // through vector 24h of the machine's vector table, and the call then fails (code 83).
+// No host call is let block: every file is opened without waiting (O_NONBLOCK), and where a
+// FIFO, a pipe or a device is not ready the call waits through `waits`, which may make it give
+// up (it then fails, with code 31). Without `waits` nothing ends a wait.
 class HostDosFiles final : public platform::DosFileServices {
  public:
   // The first handle a program gets.
@@ -27,7 +31,8 @@ class HostDosFiles final : public platform::DosFileServices {
   // `opened_name_spelling`: a name as the user typed it, the table's on the command line. The
   // program upper-cases the names it opens; one that equals this spelling without regard to case
   // is looked up in it first, so that of files differing only in case the one named wins.
-  explicit HostDosFiles(platform::InterruptVectors& vectors, std::string opened_name_spelling = {});
+  explicit HostDosFiles(platform::InterruptVectors& vectors, HostWaits* waits = nullptr,
+                        std::string opened_name_spelling = {});
 
   // A file that cannot be positioned (pipe, FIFO, terminal) opened for reading is copied in full
   // into an unnamed temporary file first, so it can be measured and read like a disk file.
@@ -75,6 +80,7 @@ class HostDosFiles final : public platform::DosFileServices {
   [[gnu::noinline]] platform::DosResult<uint16_t> write_file_otherwise(
       platform::DosHandle handle, std::span<const uint8_t> bytes);
   bool is_open(dev_t device, ino_t inode) const;
+  int open_without_blocking(const std::string& path, int flags, mode_t mode = 0);
   platform::DosResult<platform::DosHandle> add(OpenFile file);
 
   // A failed call's answer: a hardware error goes to the critical-error interrupt first.
@@ -86,6 +92,8 @@ class HostDosFiles final : public platform::DosFileServices {
 
   platform::InterruptVectors& vectors_;
   std::string opened_name_spelling_;
+  PlainWaits plain_waits_;
+  HostWaits& waits_;
   std::map<platform::DosHandle, OpenFile> files_;
   // The file of the handle read last and the one written last.
   RecentFile last_read_;

@@ -51,6 +51,7 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
       return hardware_error(hardware_code::kGeneralFailure);
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the process's file size limit (SIGXFSZ is ignored), met as a full disk
       return {HostFailure::Kind::kFewerBytesAccepted, 0};
     default:
       return dos_error(kDosGeneralFailure);
@@ -58,7 +59,9 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
 }
 
 HostFailure map_host_error_at_closing(int error_number, Transfer transfer) {
-  if (error_number == ENOSPC || error_number == EDQUOT) return dos_error(kDosDiskFull);
+  if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) {
+    return dos_error(kDosDiskFull);
+  }
   return map_host_error(error_number, transfer, ParentDirectory::kExists);
 }
 

@@ -63,7 +63,7 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
     : video_(make_screen()),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
-      files_(hardware_.vectors(), table_name_spelling(process_.command_tail())),
+      files_(hardware_.vectors(), &signals_, table_name_spelling(process_.command_tail())),
       com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), platform::kCom1Address,
             platform::vector::kSerialPort1, hardware_.vectors()),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,
@@ -75,10 +75,15 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       machine_{process_,          checked_files_, video_,
                checked_keyboard_, hardware_,      {&checked_com1_, &checked_com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
+  if (video_.screen().holds_terminal()) signals_.catch_stops(video_.screen());
 }
 
 SignalCheck HostMachine::signal_check() {
-  return [this] { signals_.end_program_on_signal(process_); };
+  return [this] {
+    video_.send_held_output();
+    signals_.stop_if_asked();
+    signals_.end_program_on_signal(process_);
+  };
 }
 
 }  // namespace uncool::host

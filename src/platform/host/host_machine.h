@@ -19,8 +19,9 @@ namespace uncool::host {
 // are the terminal devices named by UNCOOL_COM1 and UNCOOL_COM2, by default /dev/ttyS0 and
 // /dev/ttyS1. The file services are told the table's name as the command line spells it, which
 // decides between files whose names differ only in case. Whatever it changed of a terminal is given
-// back when it is destroyed, however the program ended. SIGINT, SIGTERM and SIGHUP end the program
-// in order at the next file service, or during a wait for a key or on a serial port (HostSignals).
+// back when it is destroyed, however the program ended. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
+// program in order at the next file service, or during a wait for a key or on a serial port
+// (HostSignals).
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -32,7 +33,8 @@ class HostMachine {
   int exit_status(int program_status) const { return signals_.exit_status(program_status); }
 
  private:
-  // Ends the program on a signal that has come, in order.
+  // At the program's points: the screen's held output goes out; a stop asked for is carried out;
+  // a signal that has come ends the program, in order.
   SignalCheck signal_check();
 
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened

@@ -71,7 +71,7 @@ void HostMachineHardware::wait_for_tick() {
   while (tick_count() == start) {
     // The serial open polls the modem lines between ticks for up to 72 s: a signal must end
     // that at once, not at the next file call.
-    if (HostSignals::any_recorded()) return;
+    if (HostSignals::any_to_act_on()) return;
     // A tick is about 55 ms; sleeping a few at a time keeps the wait close to the tick without
     // spinning. A signal cuts a sleep short and the loop looks again.
     const timespec pause{0, 5'000'000};

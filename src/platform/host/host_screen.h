@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/bios_video.h"
+#include "platform/host/held_terminal.h"
 
 namespace uncool::host {
 
@@ -11,7 +12,7 @@ enum class CursorVisibility : uint8_t { kShown, kHidden };
 
 // What the host shows of text page 0, an 80 by 25 page of characters: a terminal, or a teletype
 // when there is none. Output may be held back until `flush`.
-class HostScreen {
+class HostScreen : public HeldTerminal {
  public:
   static constexpr size_t kColumns = 80;
   static constexpr size_t kRows = 25;
@@ -29,6 +30,11 @@ class HostScreen {
   virtual void flush() = 0;
   // The program's output is over: flushes and leaves the host's display ready for the shell.
   virtual void finish() = 0;
+  // Whether the screen is a terminal that the program holds; only such a one is given back for a
+  // stop, and taken again. The others do nothing for it.
+  virtual bool holds_terminal() const { return false; }
+  void give_back() override {}
+  void take_again() override {}
 };
 
 // A cell's byte as the host shows it: printable ASCII as itself, NUL as a blank, the rest as "?".

@@ -3,17 +3,36 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <cerrno>
+
 namespace uncool::host {
 
 namespace {
 
 constexpr int kSignalExitBase = 128;
+constexpr int kTickMs = 55;
 
-sigset_t ending_signals() {
+// The signals whose handlers only record them: the ending ones and SIGTSTP.
+sigset_t recorded_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal_number : HostSignals::kEnding) sigaddset(&set, signal_number);
+  sigaddset(&set, SIGTSTP);
   return set;
+}
+
+// No SA_RESTART: a wait of the host's returns at once, to act on the signal.
+struct sigaction recording(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = 0;
+  action.sa_mask = recorded_signals();
+  return action;
+}
+
+bool is_ending(int signal_number) {
+  return std::find(HostSignals::kEnding.begin(), HostSignals::kEnding.end(), signal_number) !=
+         HostSignals::kEnding.end();
 }
 
 }  // namespace
@@ -22,20 +41,19 @@ void HostSignals::record_signal(int signal_number) {
   if (recorded_signal_ == 0) recorded_signal_ = signal_number;
 }
 
+void HostSignals::record_stop(int) { stop_asked_ = 1; }
+
 HostSignals::HostSignals() {
   recorded_signal_ = 0;
-  struct sigaction ending {};
-  ending.sa_handler = record_signal;
-  // No SA_RESTART: a wait of the host's returns at once, to act on the signal.
-  ending.sa_flags = 0;
-  ending.sa_mask = ending_signals();
+  stop_asked_ = 0;
+  const struct sigaction ending = recording(record_signal);
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
   sigemptyset(&ignored.sa_mask);
 
   for (size_t i = 0; i < kHandled.size(); ++i) {
     ::sigaction(kHandled[i], nullptr, &previous_[i]);
-    if (kHandled[i] == SIGPIPE) {
+    if (!is_ending(kHandled[i])) {
       ::sigaction(kHandled[i], &ignored, nullptr);
     } else if (previous_[i].sa_handler != SIG_IGN) {
       ::sigaction(kHandled[i], &ending, nullptr);
@@ -44,7 +62,43 @@ HostSignals::HostSignals() {
 }
 
 HostSignals::~HostSignals() {
-  for (size_t i = 0; i < kHandled.size(); ++i) ::sigaction(kHandled[i], &previous_[i], nullptr);
+  const bool ending = recorded_signal_ != 0;
+  for (size_t i = 0; i < kHandled.size(); ++i) {
+    if (ending && is_ending(kHandled[i])) continue;
+    ::sigaction(kHandled[i], &previous_[i], nullptr);
+  }
+  if (terminal_ != nullptr) ::sigaction(SIGTSTP, &previous_stop_, nullptr);
+}
+
+void HostSignals::catch_stops(HeldTerminal& terminal) {
+  ::sigaction(SIGTSTP, nullptr, &previous_stop_);
+  if (previous_stop_.sa_handler == SIG_IGN) return;
+  terminal_ = &terminal;
+  const struct sigaction stop = recording(record_stop);
+  ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+void HostSignals::stop_if_asked() {
+  if (stop_asked_ == 0) return;
+  stop_asked_ = 0;
+  if (recorded_signal_ != 0 || terminal_ == nullptr) return;  // the program ends instead
+  terminal_->give_back();
+  // SIGTSTP raised again with its own action, let in whatever the mask: the process stops here
+  // (unless its group is orphaned, which the system does not stop) until it is continued.
+  struct sigaction own {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  struct sigaction caught {};
+  ::sigaction(SIGTSTP, &own, &caught);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t mask;
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, &mask);
+  ::raise(SIGTSTP);
+  ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  ::sigaction(SIGTSTP, &caught, nullptr);
+  terminal_->take_again();
 }
 
 int HostSignals::recorded() const { return recorded_signal_; }
@@ -65,9 +119,33 @@ int HostSignals::exit_status(int program_status) const {
   return signal_number == 0 ? program_status : kSignalExitBase + signal_number;
 }
 
+bool HostSignals::wait_until_ready(int fd, short events) {
+  for (;;) {
+    stop_if_asked();
+    EndingSignalsHeldOff held_off;
+    if (any_recorded()) return false;
+    if (stop_asked_ != 0) continue;  // asked for since the look above: carried out first
+    pollfd ready{fd, events, 0};
+    const int result = poll_letting_signals_in(&ready, 1, -1);
+    // Ready, hung up or failed: the call that follows finds out which.
+    if (result > 0 || (result < 0 && errno != EINTR)) return true;
+  }
+}
+
+bool HostSignals::wait_a_tick() {
+  stop_if_asked();
+  {
+    EndingSignalsHeldOff held_off;
+    if (any_recorded()) return false;
+    if (stop_asked_ == 0) poll_letting_signals_in(nullptr, 0, kTickMs);
+  }
+  stop_if_asked();
+  return !any_recorded();
+}
+
 EndingSignalsHeldOff::EndingSignalsHeldOff() {
-  const sigset_t ending = ending_signals();
-  ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  const sigset_t recorded = recorded_signals();
+  ::pthread_sigmask(SIG_BLOCK, &recorded, &previous_);
 }
 
 EndingSignalsHeldOff::~EndingSignalsHeldOff() {
@@ -78,6 +156,7 @@ int poll_letting_signals_in(pollfd* fds, nfds_t count, int timeout_ms) {
   sigset_t during;
   ::pthread_sigmask(SIG_SETMASK, nullptr, &during);
   for (int signal_number : HostSignals::kEnding) sigdelset(&during, signal_number);
+  sigdelset(&during, SIGTSTP);
   timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
   return ::ppoll(fds, count, timeout_ms < 0 ? nullptr : &timeout, &during);
 }

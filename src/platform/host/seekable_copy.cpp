@@ -11,7 +11,7 @@
 
 namespace uncool::host {
 
-SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes) {
+SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes, HostWaits* waits) {
   SeekableCopy copy;
   TemporaryFile temporary = open_temporary_file(temporary_directory());
   UniqueFd target = std::move(temporary.fd);
@@ -23,7 +23,7 @@ SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes) {
   std::array<uint8_t, 65536> chunk;
   uint64_t copied = 0;
   for (;;) {
-    const TransferOutcome got = read_fully(stream_fd, chunk);
+    const TransferOutcome got = read_fully(stream_fd, chunk, waits);
     if (got.error_number != 0) {
       copy.error_number = got.error_number;
       copy.failed_side = Transfer::kReading;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/host/host_error_mapping.h"
+#include "platform/host/host_waits.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {
@@ -17,7 +18,9 @@ struct SeekableCopy {
 // Reads the stream to its end into a temporary file in the temporary directory and gives that
 // file positioned at its start, so a pipe, a FIFO or a terminal can be measured and read like a
 // disk file. A stream longer than `largest_bytes` fails on the reading side with EFBIG as soon as
-// it passes them; whatever fails, nothing of the copy is left behind.
-SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes);
+// it passes them; whatever fails, nothing of the copy is left behind. The stream is waited for
+// through `waits` (HostWaits), when given; a wait given up fails on the reading side with EINTR.
+SeekableCopy copy_into_unnamed_file(int stream_fd, uint64_t largest_bytes,
+                                    HostWaits* waits = nullptr);
 
 }  // namespace uncool::host

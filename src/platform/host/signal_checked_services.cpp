@@ -7,15 +7,21 @@ namespace uncool::host {
 using platform::DosHandle;
 using platform::DosResult;
 
+// After each call the check is made again once a signal has come: it may have made the host's
+// call give up its wait, whose failure is then never seen by the program.
 DosResult<DosHandle> SignalCheckedDosFiles::open_file(std::string_view name,
                                                       platform::DosAccess access) {
   check_();
-  return files_.open_file(name, access);
+  const DosResult<DosHandle> opened = files_.open_file(name, access);
+  if (HostSignals::any_to_act_on()) check_();
+  return opened;
 }
 
 DosResult<DosHandle> SignalCheckedDosFiles::create_file(std::string_view name) {
   check_();
-  return files_.create_file(name);
+  const DosResult<DosHandle> created = files_.create_file(name);
+  if (HostSignals::any_to_act_on()) check_();
+  return created;
 }
 
 DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
@@ -26,19 +32,25 @@ DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, i
 
 // Reads and writes come by the thousand: the check is only made once a signal has come.
 DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
-  if (HostSignals::any_recorded()) check_();
-  return files_.read_file(handle, buffer);
+  if (HostSignals::any_to_act_on()) check_();
+  const DosResult<uint16_t> read = files_.read_file(handle, buffer);
+  if (HostSignals::any_to_act_on()) check_();
+  return read;
 }
 
 DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
                                                       std::span<const uint8_t> bytes) {
-  if (HostSignals::any_recorded()) check_();
-  return files_.write_file(handle, bytes);
+  if (HostSignals::any_to_act_on()) check_();
+  const DosResult<uint16_t> written = files_.write_file(handle, bytes);
+  if (HostSignals::any_to_act_on()) check_();
+  return written;
 }
 
 DosResult<platform::Nothing> SignalCheckedDosFiles::close_file(DosHandle handle) {
   check_();
-  return files_.close_file(handle);
+  const DosResult<platform::Nothing> closed = files_.close_file(handle);
+  if (HostSignals::any_to_act_on()) check_();
+  return closed;
 }
 
 bool SignalCheckedKeyboard::key_waiting() {
@@ -63,7 +75,7 @@ void SignalCheckedSerialPort::wait_for_receive() {
 // Bytes come one call each: the check is only made once a signal has come.
 void SignalCheckedSerialPort::transmit(uint8_t byte) {
   port_.transmit(byte);
-  if (HostSignals::any_recorded()) check_();
+  if (HostSignals::any_to_act_on()) check_();
 }
 
 }  // namespace uncool::host

@@ -9,11 +9,13 @@
 
 namespace uncool::host {
 
-// What the host does at the points where no call of its own is half done: ends the program on a
-// recorded signal (HostSignals::end_program_on_signal).
+// What the host does at the points where no call of its own is half done: sends the screen's
+// held output, carries out a stop asked for (HostSignals::stop_if_asked) and ends the program on
+// a recorded signal (HostSignals::end_program_on_signal).
 using SignalCheck = std::function<void()>;
 
-// The DOS file services with the signal check at the entry of each call. It holds the host's
+// The DOS file services with the signal check at the entry of each call, and after it once a
+// signal has come (the host's call may have given up a wait on it). It holds the host's
 // services by their own type, so that each call goes on to them directly: a table's reads and
 // writes come by the million.
 class SignalCheckedDosFiles final : public platform::DosFileServices {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/host/fd_transfer.h"
+#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
 
@@ -24,6 +25,21 @@ std::string move_to(size_t row, size_t column) {
 TerminalScreen::TerminalScreen(UniqueFd terminal) : terminal_(std::move(terminal)) {
   for (Row& row : page_) row.fill(' ');
   for (Row& row : shown_) row.fill(' ');
+  hold_terminal();
+}
+
+void TerminalScreen::hold_terminal() {
+  termios settings;
+  if (found_ || ::tcgetattr(terminal_.get(), &settings) != 0) return;
+  found_ = settings;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &settings); });
+}
+
+void TerminalScreen::release_terminal() {
+  if (!found_) return;
+  retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &*found_); });
+  found_.reset();
 }
 
 TerminalScreen::~TerminalScreen() { finish(); }
@@ -111,14 +127,28 @@ void TerminalScreen::flush() {
 }
 
 void TerminalScreen::finish() {
+  give_back();
+  visibility_ = CursorVisibility::kShown;
+}
+
+void TerminalScreen::give_back() {
   flush();
   if (drawn_ && cursor_column_ != 0) pending_ += "\r\n";
   drawn_ = false;
   if (shown_visibility_ == CursorVisibility::kHidden) {
     pending_ += kShowCursor;
-    shown_visibility_ = visibility_ = CursorVisibility::kShown;
+    shown_visibility_ = CursorVisibility::kShown;
   }
   send();
+  release_terminal();
+}
+
+void TerminalScreen::take_again() {
+  hold_terminal();
+  known_.fill(false);
+  written_.fill(true);
+  cursor_placed_ = false;
+  flush();
 }
 
 // When the whole page has been written and the terminal still shows text the shadow does not

@@ -44,7 +44,7 @@ TEST(HostErrorMappingTest, EveryErrnoReachesItsDosAnswer) {
       {"quota reached", EDQUOT, kWrite, kThere, {Kind::kFewerBytesAccepted, 0}},
       {"interrupted", EINTR, kRead, kThere, {Kind::kRetry, 0}},
       {"anything else", EBADF, kRead, kThere, {Kind::kDosError, 31}},
-      {"too large a file", EFBIG, kWrite, kThere, {Kind::kDosError, 31}},
+      {"file size limit reached", EFBIG, kWrite, kThere, {Kind::kFewerBytesAccepted, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(map_host_error(c.error_number, c.transfer, c.parent), c.expected) << c.name;
@@ -62,12 +62,12 @@ TEST(HostErrorMappingTest, AFullDiskAtClosingIsReportedAsOne) {
   const Case cases[] = {
       {"disk full", ENOSPC, {Kind::kDosError, kDosDiskFull}},
       {"quota reached", EDQUOT, {Kind::kDosError, kDosDiskFull}},
+      {"file size limit reached", EFBIG, {Kind::kDosError, kDosDiskFull}},
       {"input fault", EIO, {Kind::kHardwareError, 10}},
       {"permission", EACCES, {Kind::kDosError, 5}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(map_host_error_at_closing(c.error_number, Transfer::kWriting), c.expected)
-        << c.name;
+    EXPECT_EQ(map_host_error_at_closing(c.error_number, Transfer::kWriting), c.expected) << c.name;
   }
 }
 

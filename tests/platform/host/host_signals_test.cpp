@@ -43,9 +43,11 @@ TEST(HostSignalsTest, ASignalIsOnlyRecordedUntilTheHostEndsTheProgramOnItOnce) {
   EXPECT_EQ(signals.exit_status(0), 128 + SIGTERM);
 }
 
-TEST(HostSignalsTest, PipeIgnoredIgnoredOnesKeptAndEverythingPutBack) {
+TEST(HostSignalsTest, PipeAndFileSizeIgnoredIgnoredOnesKeptAndEverythingPutBack) {
   struct sigaction before_pipe {};
   ::sigaction(SIGPIPE, nullptr, &before_pipe);
+  struct sigaction before_file_size {};
+  ::sigaction(SIGXFSZ, nullptr, &before_file_size);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction before_hangup {};
@@ -53,15 +55,38 @@ TEST(HostSignalsTest, PipeIgnoredIgnoredOnesKeptAndEverythingPutBack) {
   {
     HostSignals signals;
     ::raise(SIGPIPE);  // would end the test program by default
+    ::raise(SIGXFSZ);  // so would this
     ::raise(SIGHUP);   // ignored when the signals were taken: stays so
     EXPECT_EQ(signals.recorded(), 0);
   }
   struct sigaction after {};
   ::sigaction(SIGPIPE, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before_pipe.sa_handler);
+  ::sigaction(SIGXFSZ, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before_file_size.sa_handler);
   ::sigaction(SIGHUP, nullptr, &after);
   EXPECT_EQ(after.sa_handler, SIG_IGN);
   ::sigaction(SIGHUP, &before_hangup, nullptr);
+}
+
+// Once the program ends on a signal, the ending signals stay caught to the exit; the rest go back.
+TEST(HostSignalsTest, AfterAnEndingSignalTheEndingSignalsStayCaught) {
+  struct sigaction before_pipe {};
+  ::sigaction(SIGPIPE, nullptr, &before_pipe);
+  {
+    HostSignals signals;
+    ::raise(SIGQUIT);
+    EXPECT_EQ(signals.exit_status(0), 128 + SIGQUIT);
+  }
+  for (int signal_number : HostSignals::kEnding) {
+    struct sigaction now {};
+    ::sigaction(signal_number, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL) << "signal " << signal_number;
+  }
+  ::raise(SIGTERM);  // only recorded, after the first
+  struct sigaction after {};
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before_pipe.sa_handler);
 }
 
 }  // namespace
