@@ -68,7 +68,8 @@ TEST(HelpAndVersionTest, UsageNamesTheOutputTheStatusesAndTheManual) {
   const std::string usage = run_uncool(directory.path(), {"--help"}).standard_output;
   for (const char* part :
        {"uncool.ltr", "Exit status", "128 plus the signal's number", "129, 130, 131, 143",
-        "SIGQUIT", "Ctrl-Z", "fg resumes", "standard input", "man uncool", "CR LF"}) {
+        "SIGQUIT", "Ctrl-Z", "fg resumes", "standard input", "man uncool", "CR LF",
+        "COM1:", "stty -F DEVICE raw"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   std::istringstream lines(usage);

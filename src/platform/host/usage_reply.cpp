@@ -32,6 +32,10 @@ constexpr std::string_view kUsage =
     "\n"
     "Ctrl-Z stops the program with the terminal given back; fg resumes it.\n"
     "\n"
+    "A TABLE of COM1: or COM2: with an option list (COM1:9600,N,8,1) is read from\n"
+    "a serial port, the device named by UNCOOL_COM1 or UNCOOL_COM2; its lines may\n"
+    "end in CR or CR LF. Make the device raw first: stty -F DEVICE raw.\n"
+    "\n"
     "The manual: man uncool.\n";
 
 }  // namespace
