@@ -7,8 +7,8 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_machine.h"
 
 namespace {
 

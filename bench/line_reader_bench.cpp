@@ -14,9 +14,9 @@
 #include "files/file_table.h"
 #include "files/hardware_error_hook.h"
 #include "files/line_reader.h"
-#include "platform/host/host_machine_hardware.h"
+#include "platform/host/machine_hardware.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_machine.h"
 #include "strings/string_operations.h"
 #include "strings/string_space.h"
 

@@ -43,10 +43,10 @@
 #include "fuzz_check.h"
 #include "host_directory.h"
 #include "platform/dos_files.h"
-#include "platform/host/host_dos_files.h"
+#include "platform/host/files/dos_files.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_machine.h"
 
 namespace uncool {
 namespace {

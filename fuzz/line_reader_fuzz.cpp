@@ -13,7 +13,7 @@
 #include "files/line_writer.h"
 #include "frame/program_run.h"
 #include "fuzz_check.h"
-#include "platform/sim/sim_machine.h"
+#include "platform/sim/machine.h"
 #include "strings/string_operations.h"
 #include "support/files_on_sim.h"
 

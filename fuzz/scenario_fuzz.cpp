@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/sim/machine_halt.h"
-#include "platform/sim/scenario_run.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "uncool_pc/scenario_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using uncool::fuzzing::check;

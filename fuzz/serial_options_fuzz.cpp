@@ -11,7 +11,7 @@
 
 #include "files/serial_options.h"
 #include "fuzz_check.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "support/files_on_sim.h"
 
 namespace uncool {

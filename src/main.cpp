@@ -3,7 +3,7 @@
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
 #include "platform/host/fd_transfer.h"
-#include "platform/host/host_machine.h"
+#include "platform/host/machine.h"
 #include "platform/host/standard_input_name.h"
 #include "platform/host/usage_reply.h"
 

@@ -7,11 +7,11 @@
 #include <csignal>
 #include <iostream>
 
-#include "platform/sim/run_view.h"
-#include "platform/sim/scenario_run.h"
-#include "platform/sim/transcript.h"
-#include "platform/sim/uncool_pc_command_line.h"
-#include "platform/sim/uncool_pc_run.h"
+#include "uncool_pc/command_line.h"
+#include "uncool_pc/run.h"
+#include "uncool_pc/run_view.h"
+#include "uncool_pc/scenario_run.h"
+#include "uncool_pc/transcript.h"
 #include "version_notice.h"
 
 int main(int argc, char** argv) {

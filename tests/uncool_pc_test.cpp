@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "bytes/copy_bytes.h"
 #include "errors/run_time_error.h"
-#include "platform/copy_bytes.h"
 #include "strings/string_space.h"
 #include "strings/string_value.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sim/byte_string.h"
+#include "uncool_pc/byte_string.h"
 
 #include <cstdint>
 

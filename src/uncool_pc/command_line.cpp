@@ -1,4 +1,4 @@
-#include "platform/sim/uncool_pc_command_line.h"
+#include "uncool_pc/command_line.h"
 
 namespace uncool::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/pretty_json.h"
+#include "uncool_pc/pretty_json.h"
 
 #include <algorithm>
 

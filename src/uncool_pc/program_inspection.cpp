@@ -1,4 +1,4 @@
-#include "platform/sim/program_inspection.h"
+#include "uncool_pc/program_inspection.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "frame/program_run.h"
 #include "frame/run_time.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/program_state.h"
-#include "platform/sim/sim_machine.h"
 
 namespace uncool::sim {
 

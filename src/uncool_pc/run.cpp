@@ -1,9 +1,9 @@
-#include "platform/sim/uncool_pc_run.h"
+#include "uncool_pc/run.h"
 
 #include <iostream>
 
-#include "platform/sim/scenario_run.h"
-#include "platform/sim/scenario_source.h"
+#include "uncool_pc/scenario_run.h"
+#include "uncool_pc/scenario_source.h"
 
 namespace uncool::sim {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sim/run_end.h"
+#include "uncool_pc/run_end.h"
 
 namespace uncool::sim {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 
 namespace uncool::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/run_view.h"
+#include "uncool_pc/run_view.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sim/spelled_files.h"
+#include "uncool_pc/spelled_files.h"
 
 namespace uncool::sim {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/sim/run_end.h"
-#include "platform/sim/sim_machine.h"
+#include "platform/sim/machine.h"
+#include "uncool_pc/run_end.h"
 
 namespace uncool::sim {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/sim/byte_string.h"
-#include "platform/sim/dos_device.h"
-#include "platform/sim/dos_path.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/dos/device.h"
+#include "platform/sim/dos/path.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "uncool_pc/byte_string.h"
 
 namespace uncool::sim {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/sim/scenario_run.h"
+#include "uncool_pc/scenario_run.h"
 
 #include <nlohmann/json.hpp>
 
 #include "conversion/conversion_pass.h"
-#include "platform/sim/machine_halt.h"
-#include "platform/sim/program_inspection.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_machine.h"
-#include "platform/sim/transcript.h"
+#include "uncool_pc/program_inspection.h"
+#include "uncool_pc/transcript.h"
 
 namespace uncool::sim {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/run_end.h"
+#include "uncool_pc/run_end.h"
 
 namespace uncool::sim {
 

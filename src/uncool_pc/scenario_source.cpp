@@ -1,4 +1,4 @@
-#include "platform/sim/scenario_source.h"
+#include "uncool_pc/scenario_source.h"
 
 #include <fcntl.h>
 #include <unistd.h>

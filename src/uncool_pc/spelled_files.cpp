@@ -1,6 +1,6 @@
-#include "platform/sim/spelled_files.h"
+#include "uncool_pc/spelled_files.h"
 
-#include "platform/sim/dos_path.h"
+#include "platform/sim/dos/path.h"
 
 namespace uncool::sim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/sim/sim_machine.h"
+#include "platform/sim/machine.h"
 
 namespace uncool::sim {
 

@@ -1,8 +1,8 @@
-#include "platform/sim/transcript.h"
+#include "uncool_pc/transcript.h"
 
-#include "platform/sim/byte_string.h"
-#include "platform/sim/pretty_json.h"
-#include "platform/sim/spelled_files.h"
+#include "uncool_pc/byte_string.h"
+#include "uncool_pc/pretty_json.h"
+#include "uncool_pc/spelled_files.h"
 
 namespace uncool::sim {
 namespace {

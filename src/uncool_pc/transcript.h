@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/sim/machine_halt.h"
-#include "platform/sim/run_end.h"
-#include "platform/sim/sim_machine.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "uncool_pc/run_end.h"
 
 namespace uncool::sim {
 

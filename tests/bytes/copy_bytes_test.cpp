@@ -1,4 +1,4 @@
-#include "platform/copy_bytes.h"
+#include "bytes/copy_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/uncool_process.h"
 
 namespace uncool {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/process_status.h"
 #include "support/uncool_process.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/shell_quoted.h"
 
 namespace uncool {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/host_test_files.h"
-#include "platform/host/pseudo_terminal.h"
+#include "support/host_test_files.h"
+#include "support/pseudo_terminal.h"
 #include "support/uncool_process.h"
 
 namespace uncool {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/uncool_process.h"
 
 namespace uncool {

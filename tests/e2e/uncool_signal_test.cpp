@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
-#include "platform/host/pseudo_terminal.h"
 #include "support/eventually.h"
+#include "support/host_test_files.h"
 #include "support/process_status.h"
+#include "support/pseudo_terminal.h"
 #include "support/read_until_end.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"

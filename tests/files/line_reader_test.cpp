@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "support/files_on_sim.h"
 
 namespace uncool {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "platform/host/host_dos_files.h"
-#include "platform/host/host_test_files.h"
+#include "platform/host/files/dos_files.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_machine.h"
+#include "support/host_test_files.h"
 
 namespace uncool {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
-#include "platform/sim/byte_string.h"
-#include "platform/sim/program_inspection.h"
-#include "platform/sim/sim_machine.h"
-#include "platform/sim/transcript.h"
+#include "platform/sim/machine.h"
+#include "uncool_pc/byte_string.h"
+#include "uncool_pc/program_inspection.h"
+#include "uncool_pc/transcript.h"
 
 namespace uncool::testing {
 

@@ -1,11 +1,11 @@
-#include "platform/sim/run_view.h"
+#include "uncool_pc/run_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/uncool_process.h"
 
 namespace uncool::sim {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "support/host_test_files.h"
 #include "support/shell_quoted.h"
 
 namespace uncool::sim {

@@ -1,4 +1,4 @@
-#include "platform/sim/transcript.h"
+#include "uncool_pc/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 
 namespace uncool::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/host_dos_process.h"
+#include "platform/host/dos_process.h"
 
 #include <unistd.h>
 

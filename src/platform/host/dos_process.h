@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_process.h"
-#include "platform/host/host_bios_video.h"
+#include "platform/host/terminal/bios_video.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {

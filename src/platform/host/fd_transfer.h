@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/host/host_waits.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
 

@@ -1,4 +1,4 @@
-#include "platform/host/host_machine.h"
+#include "platform/host/machine.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "platform/host/interrupt_retrying.h"
-#include "platform/host/teletype_screen.h"
-#include "platform/host/terminal_screen.h"
+#include "platform/host/terminal/teletype_screen.h"
+#include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {

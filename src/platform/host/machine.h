@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/host/host_bios_keyboard.h"
-#include "platform/host/host_bios_video.h"
-#include "platform/host/host_dos_files.h"
-#include "platform/host/host_dos_process.h"
-#include "platform/host/host_machine_hardware.h"
-#include "platform/host/host_serial_port.h"
-#include "platform/host/host_signals.h"
+#include "platform/host/dos_process.h"
+#include "platform/host/files/dos_files.h"
+#include "platform/host/machine_hardware.h"
+#include "platform/host/serial/port.h"
 #include "platform/host/signal_checked_services.h"
+#include "platform/host/signals.h"
 #include "platform/host/standard_descriptors.h"
+#include "platform/host/terminal/bios_keyboard.h"
+#include "platform/host/terminal/bios_video.h"
 #include "platform/machine.h"
 
 namespace uncool::host {

@@ -1,9 +1,9 @@
-#include "platform/host/host_machine_hardware.h"
+#include "platform/host/machine_hardware.h"
 
 #include <time.h>
 
-#include "platform/host/host_serial_port.h"
-#include "platform/host/host_signals.h"
+#include "platform/host/serial/port.h"
+#include "platform/host/signals.h"
 
 namespace uncool::host {
 

@@ -1,6 +1,6 @@
 #include "platform/host/signal_checked_services.h"
 
-#include "platform/host/host_signals.h"
+#include "platform/host/signals.h"
 
 namespace uncool::host {
 

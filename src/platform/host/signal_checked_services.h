@@ -4,7 +4,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/dos_files.h"
-#include "platform/host/host_dos_files.h"
+#include "platform/host/files/dos_files.h"
 #include "platform/serial_port_hardware.h"
 
 namespace uncool::host {

@@ -1,4 +1,4 @@
-#include "platform/host/host_signals.h"
+#include "platform/host/signals.h"
 
 #include <pthread.h>
 #include <time.h>

@@ -8,7 +8,7 @@
 
 #include "platform/dos_process.h"
 #include "platform/host/held_terminal.h"
-#include "platform/host/host_waits.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
 

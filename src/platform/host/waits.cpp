@@ -1,4 +1,4 @@
-#include "platform/host/host_waits.h"
+#include "platform/host/waits.h"
 
 #include <time.h>
 

@@ -4,19 +4,19 @@
 #include <optional>
 
 #include "platform/machine.h"
-#include "platform/sim/dos_break_check.h"
-#include "platform/sim/dos_call_log.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/dos/break_check.h"
+#include "platform/sim/dos/call_log.h"
+#include "platform/sim/dos/devices.h"
+#include "platform/sim/dos/disk.h"
+#include "platform/sim/dos/files.h"
+#include "platform/sim/dos/process.h"
+#include "platform/sim/pc/hardware.h"
+#include "platform/sim/pc/keyboard.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "platform/sim/pc/uart.h"
+#include "platform/sim/pc/video.h"
 #include "platform/sim/program_state.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_disk.h"
-#include "platform/sim/sim_dos_devices.h"
-#include "platform/sim/sim_dos_files.h"
-#include "platform/sim/sim_dos_process.h"
-#include "platform/sim/sim_hardware.h"
-#include "platform/sim/sim_keyboard.h"
-#include "platform/sim/sim_uart.h"
-#include "platform/sim/sim_video.h"
 
 namespace uncool::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/host/host_dos_process.h"
+#include "platform/host/dos_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_bios_video.h"
-#include "platform/host/teletype_screen.h"
+#include "platform/host/terminal/bios_video.h"
+#include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {

@@ -1,9 +1,9 @@
-#include "platform/host/host_machine_hardware.h"
+#include "platform/host/machine_hardware.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "platform/host/host_signals.h"
+#include "platform/host/signals.h"
 
 namespace uncool::host {
 namespace {

@@ -1,7 +1,7 @@
 // The whole host machine under the system's frame, with a main line of the test's own that sends
 // to "COM1:", a pseudo-terminal the test makes and never reads. Each run is a child process, so
 // that a send that cannot end fails the test at its deadline instead of stopping it.
-#include "platform/host/host_machine.h"
+#include "platform/host/machine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,10 +22,10 @@
 #include "files/line_writer.h"
 #include "frame/program_run.h"
 #include "frame/program_start.h"
-#include "platform/host/host_test_files.h"
-#include "platform/host/pseudo_terminal.h"
 #include "strings/string_operations.h"
 #include "support/eventually.h"
+#include "support/host_test_files.h"
+#include "support/pseudo_terminal.h"
 #include "support/uncool_process.h"
 
 namespace uncool {

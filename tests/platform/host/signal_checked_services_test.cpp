@@ -7,9 +7,9 @@
 
 #include "files/serial_options.h"
 #include "files/serial_port.h"
-#include "platform/host/fake_dos_process.h"
-#include "platform/host/host_machine_hardware.h"
-#include "platform/host/host_signals.h"
+#include "platform/fake_dos_process.h"
+#include "platform/host/machine_hardware.h"
+#include "platform/host/signals.h"
 
 namespace uncool::host {
 namespace {

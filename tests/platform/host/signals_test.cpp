@@ -1,11 +1,11 @@
-#include "platform/host/host_signals.h"
+#include "platform/host/signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <optional>
 
-#include "platform/host/fake_dos_process.h"
+#include "platform/fake_dos_process.h"
 
 namespace uncool::host {
 namespace {

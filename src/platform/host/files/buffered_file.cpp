@@ -1,4 +1,4 @@
-#include "platform/host/buffered_host_file.h"
+#include "platform/host/files/buffered_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -8,10 +8,10 @@
 #include <memory>
 #include <span>
 
-#include "platform/copy_bytes.h"
+#include "bytes/copy_bytes.h"
 #include "platform/host/fd_transfer.h"
-#include "platform/host/host_waits.h"
 #include "platform/host/unique_fd.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
 

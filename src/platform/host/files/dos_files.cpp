@@ -1,4 +1,4 @@
-#include "platform/host/host_dos_files.h"
+#include "platform/host/files/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "platform/host/fd_transfer.h"
-#include "platform/host/host_path_resolver.h"
+#include "platform/host/files/path_resolver.h"
+#include "platform/host/files/seekable_copy.h"
 #include "platform/host/interrupt_retrying.h"
-#include "platform/host/seekable_copy.h"
 
 namespace uncool::host {
 

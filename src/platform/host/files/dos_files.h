@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
-#include "platform/host/buffered_host_file.h"
-#include "platform/host/host_error_mapping.h"
-#include "platform/host/host_waits.h"
+#include "platform/host/files/buffered_file.h"
+#include "platform/host/files/error_mapping.h"
+#include "platform/host/waits.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {

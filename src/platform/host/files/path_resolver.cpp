@@ -1,4 +1,4 @@
-#include "platform/host/host_path_resolver.h"
+#include "platform/host/files/path_resolver.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/host/seekable_copy.h"
+#include "platform/host/files/seekable_copy.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/host/fd_transfer.h"
-#include "platform/host/temporary_file.h"
+#include "platform/host/files/temporary_file.h"
 
 namespace uncool::host {
 

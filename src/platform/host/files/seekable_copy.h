@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/host/host_error_mapping.h"
-#include "platform/host/host_waits.h"
+#include "platform/host/files/error_mapping.h"
 #include "platform/host/unique_fd.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
 

@@ -1,4 +1,4 @@
-#include "platform/host/temporary_file.h"
+#include "platform/host/files/temporary_file.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

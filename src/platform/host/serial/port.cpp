@@ -1,4 +1,4 @@
-#include "platform/host/host_serial_port.h"
+#include "platform/host/serial/port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/host/host_signals.h"
 #include "platform/host/interrupt_retrying.h"
+#include "platform/host/signals.h"
 
 namespace uncool::host {
 

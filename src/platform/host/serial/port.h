@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/line_error_marks.h"
-#include "platform/host/termios_adapter.h"
+#include "platform/host/serial/line_error_marks.h"
+#include "platform/host/serial/termios_adapter.h"
 #include "platform/host/unique_fd.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/serial_port_hardware.h"

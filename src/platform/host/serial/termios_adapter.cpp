@@ -1,4 +1,4 @@
-#include "platform/host/termios_adapter.h"
+#include "platform/host/serial/termios_adapter.h"
 
 #include <array>
 #include <cerrno>

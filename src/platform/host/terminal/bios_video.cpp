@@ -1,4 +1,4 @@
-#include "platform/host/host_bios_video.h"
+#include "platform/host/terminal/bios_video.h"
 
 #include <utility>
 

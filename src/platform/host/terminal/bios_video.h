@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/bios_video.h"
-#include "platform/host/host_screen.h"
+#include "platform/host/terminal/screen.h"
 
 namespace uncool::host {
 

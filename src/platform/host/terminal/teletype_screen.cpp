@@ -1,4 +1,4 @@
-#include "platform/host/teletype_screen.h"
+#include "platform/host/terminal/teletype_screen.h"
 
 #include "platform/host/fd_transfer.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/host_screen.h"
+#include "platform/host/terminal/screen.h"
 
 namespace uncool::host {
 

@@ -1,4 +1,4 @@
-#include "platform/host/terminal_screen.h"
+#include "platform/host/terminal/terminal_screen.h"
 
 #include <algorithm>
 #include <utility>

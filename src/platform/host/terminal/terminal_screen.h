@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/host_screen.h"
+#include "platform/host/terminal/screen.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {

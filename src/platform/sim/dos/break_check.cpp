@@ -1,7 +1,7 @@
-#include "platform/sim/dos_break_check.h"
+#include "platform/sim/dos/break_check.h"
 
 #include "platform/sim/dos_vectors.h"
-#include "platform/sim/sim_keyboard.h"
+#include "platform/sim/pc/keyboard.h"
 
 namespace uncool::sim {
 

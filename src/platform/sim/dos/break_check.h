@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/interrupt_vectors.h"
-#include "platform/sim/dos_call_log.h"
+#include "platform/sim/dos/call_log.h"
 
 namespace uncool::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/dos_call_log.h"
+#include "platform/sim/dos/call_log.h"
 
 namespace uncool::sim {
 

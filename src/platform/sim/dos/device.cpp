@@ -1,4 +1,4 @@
-#include "platform/sim/dos_device.h"
+#include "platform/sim/dos/device.h"
 
 #include <array>
 

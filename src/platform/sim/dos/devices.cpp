@@ -1,4 +1,4 @@
-#include "platform/sim/sim_dos_devices.h"
+#include "platform/sim/dos/devices.h"
 
 #include <string>
 #include <vector>

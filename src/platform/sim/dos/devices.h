@@ -8,10 +8,10 @@
 
 #include "platform/interrupt_vectors.h"
 #include "platform/machine_hardware.h"
-#include "platform/sim/dos_device.h"
-#include "platform/sim/sim_keyboard.h"
-#include "platform/sim/sim_uart.h"
-#include "platform/sim/sim_video.h"
+#include "platform/sim/dos/device.h"
+#include "platform/sim/pc/keyboard.h"
+#include "platform/sim/pc/uart.h"
+#include "platform/sim/pc/video.h"
 
 namespace uncool::sim {
 

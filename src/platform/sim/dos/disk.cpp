@@ -1,10 +1,10 @@
-#include "platform/sim/sim_disk.h"
+#include "platform/sim/dos/disk.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "platform/sim/dos_path.h"
+#include "platform/sim/dos/path.h"
 
 namespace uncool::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/dos_device.h"
+#include "platform/sim/dos/device.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_dos_files.h"
+#include "platform/sim/dos/files.h"
 
 #include <algorithm>
 #include <limits>

@@ -9,12 +9,12 @@
 
 #include "platform/dos_files.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/sim/dos_break_check.h"
-#include "platform/sim/dos_call_log.h"
-#include "platform/sim/dos_device.h"
+#include "platform/sim/dos/break_check.h"
+#include "platform/sim/dos/call_log.h"
+#include "platform/sim/dos/device.h"
+#include "platform/sim/dos/devices.h"
+#include "platform/sim/dos/disk.h"
 #include "platform/sim/scenario.h"
-#include "platform/sim/sim_disk.h"
-#include "platform/sim/sim_dos_devices.h"
 
 namespace uncool::sim {
 

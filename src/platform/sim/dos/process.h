@@ -9,8 +9,8 @@
 
 #include "platform/dos_process.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/sim/dos_break_check.h"
-#include "platform/sim/dos_call_log.h"
+#include "platform/sim/dos/break_check.h"
+#include "platform/sim/dos/call_log.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {

@@ -1,11 +1,11 @@
-#include "platform/sim/sim_hardware.h"
+#include "platform/sim/pc/hardware.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/sim/dos_vectors.h"
-#include "platform/sim/sim_keyboard.h"
-#include "platform/sim/sim_uart.h"
+#include "platform/sim/pc/keyboard.h"
+#include "platform/sim/pc/uart.h"
 
 namespace uncool::sim {
 namespace {

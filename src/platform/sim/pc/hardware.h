@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/machine_hardware.h"
-#include "platform/sim/machine_halt.h"
-#include "platform/sim/own_handler.h"
+#include "platform/sim/pc/machine_halt.h"
+#include "platform/sim/pc/own_handler.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {

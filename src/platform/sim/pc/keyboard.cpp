@@ -1,4 +1,4 @@
-#include "platform/sim/sim_keyboard.h"
+#include "platform/sim/pc/keyboard.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "platform/bios_keyboard.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {

@@ -1,4 +1,4 @@
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 
 namespace uncool::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_uart.h"
+#include "platform/sim/pc/uart.h"
 
 #include <algorithm>
 #include <string>

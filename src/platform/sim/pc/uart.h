@@ -6,7 +6,7 @@
 
 #include "platform/interrupt_vectors.h"
 #include "platform/serial_port_hardware.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "platform/sim/scenario.h"
 
 namespace uncool::sim {

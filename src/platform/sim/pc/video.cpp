@@ -1,4 +1,4 @@
-#include "platform/sim/sim_video.h"
+#include "platform/sim/pc/video.h"
 
 #include <algorithm>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/bios_video.h"
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 #include "platform/sim/scenario.h"
 #include "platform/video_modes.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/buffered_host_file.h"
+#include "platform/host/files/buffered_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_dos_files.h"
-#include "platform/host/host_test_files.h"
+#include "platform/host/files/dos_files.h"
+#include "support/host_test_files.h"
 
 namespace uncool::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/host_dos_files.h"
+#include "platform/host/files/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 
 namespace uncool::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/host_error_mapping.h"
+#include "platform/host/files/error_mapping.h"
 
 #include <gtest/gtest.h>
 

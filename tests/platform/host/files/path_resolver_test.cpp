@@ -1,4 +1,4 @@
-#include "platform/host/host_path_resolver.h"
+#include "platform/host/files/path_resolver.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 #include "support/read_until_end.h"
 
 namespace uncool::host {

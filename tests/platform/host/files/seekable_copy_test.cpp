@@ -1,4 +1,4 @@
-#include "platform/host/seekable_copy.h"
+#include "platform/host/files/seekable_copy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 
 namespace uncool::host {
 namespace {

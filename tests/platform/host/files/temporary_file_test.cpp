@@ -1,11 +1,11 @@
-#include "platform/host/temporary_file.h"
+#include "platform/host/files/temporary_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "platform/host/host_test_files.h"
+#include "support/host_test_files.h"
 
 namespace uncool::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/line_error_marks.h"
+#include "platform/host/serial/line_error_marks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The host's serial port on a pseudo-terminal the test makes itself; never on a real device.
-#include "platform/host/host_serial_port.h"
+#include "platform/host/serial/port.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/host/host_test_files.h"
-#include "platform/host/pseudo_terminal.h"
+#include "support/host_test_files.h"
+#include "support/pseudo_terminal.h"
 
 namespace uncool::host {
 namespace {

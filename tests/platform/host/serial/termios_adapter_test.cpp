@@ -1,10 +1,10 @@
-#include "platform/host/termios_adapter.h"
+#include "platform/host/serial/termios_adapter.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/host/pseudo_terminal.h"
+#include "support/pseudo_terminal.h"
 
 namespace uncool::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/host_bios_keyboard.h"
+#include "platform/host/terminal/bios_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

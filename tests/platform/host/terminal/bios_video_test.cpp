@@ -1,4 +1,4 @@
-#include "platform/host/host_bios_video.h"
+#include "platform/host/terminal/bios_video.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/teletype_screen.h"
-#include "platform/host/terminal_screen.h"
+#include "platform/host/terminal/teletype_screen.h"
+#include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/unique_fd.h"
 #include "support/read_until_end.h"
 

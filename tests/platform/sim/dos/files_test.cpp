@@ -1,4 +1,4 @@
-#include "platform/sim/sim_dos_files.h"
+#include "platform/sim/dos/files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_hardware.h"
+#include "platform/sim/pc/hardware.h"
 
 namespace uncool::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/dos_path.h"
+#include "platform/sim/dos/path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_dos_process.h"
+#include "platform/sim/dos/process.h"
 
 #include <gtest/gtest.h>
 

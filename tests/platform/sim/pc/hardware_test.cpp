@@ -1,8 +1,8 @@
-#include "platform/sim/sim_hardware.h"
+#include "platform/sim/pc/hardware.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_machine.h"
+#include "platform/sim/machine.h"
 
 namespace uncool::sim {
 namespace {

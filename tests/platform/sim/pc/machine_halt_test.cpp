@@ -1,4 +1,4 @@
-#include "platform/sim/machine_halt.h"
+#include "platform/sim/pc/machine_halt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
-#include "platform/sim/sim_machine.h"
-#include "platform/sim/transcript.h"
+#include "platform/sim/machine.h"
+#include "uncool_pc/transcript.h"
 
 namespace uncool::sim {
 namespace {
