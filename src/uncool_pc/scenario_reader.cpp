@@ -1,4 +1,4 @@
-#include "platform/sim/scenario.h"
+#include "uncool_pc/scenario_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include "conversion/conversion_pass.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc/machine_halt.h"
-#include "platform/sim/scenario.h"
 #include "uncool_pc/program_inspection.h"
+#include "uncool_pc/scenario_reader.h"
 #include "uncool_pc/transcript.h"
 
 namespace uncool::sim {
