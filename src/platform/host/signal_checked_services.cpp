@@ -30,11 +30,13 @@ DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, i
   return files_.move_file_pointer(handle, offset, method);
 }
 
-// Reads and writes come by the thousand: the check is only made once a signal has come.
+// Reads and writes come by the thousand: the check is only made once a signal has come, and after
+// the call only when it failed, as a call that gave up its wait on a signal does (it never
+// reports bytes that did not go).
 DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
   if (HostSignals::any_to_act_on()) check_();
   const DosResult<uint16_t> read = files_.read_file(handle, buffer);
-  if (HostSignals::any_to_act_on()) check_();
+  if (read.failed && HostSignals::any_to_act_on()) check_();
   return read;
 }
 
@@ -42,7 +44,7 @@ DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
                                                       std::span<const uint8_t> bytes) {
   if (HostSignals::any_to_act_on()) check_();
   const DosResult<uint16_t> written = files_.write_file(handle, bytes);
-  if (HostSignals::any_to_act_on()) check_();
+  if (written.failed && HostSignals::any_to_act_on()) check_();
   return written;
 }
 

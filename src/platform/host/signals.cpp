@@ -40,13 +40,18 @@ bool is_ending(int signal_number) {
 
 void HostSignals::record_signal(int signal_number) {
   if (recorded_signal_ == 0) recorded_signal_ = signal_number;
+  to_act_on_ = 1;
 }
 
-void HostSignals::record_stop(int) { stop_asked_ = 1; }
+void HostSignals::record_stop(int) {
+  stop_asked_ = 1;
+  to_act_on_ = 1;
+}
 
 HostSignals::HostSignals() {
   recorded_signal_ = 0;
   stop_asked_ = 0;
+  to_act_on_ = 0;
   const struct sigaction ending = recording(record_signal);
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
@@ -81,7 +86,12 @@ void HostSignals::catch_stops(HeldTerminal& terminal) {
 
 void HostSignals::stop_if_asked() {
   if (stop_asked_ == 0) return;
-  stop_asked_ = 0;
+  {
+    // Held off, so that a signal cannot come between the two and be forgotten in the flag.
+    EndingSignalsHeldOff held_off;
+    stop_asked_ = 0;
+    to_act_on_ = recorded_signal_ != 0;
+  }
   if (recorded_signal_ != 0 || terminal_ == nullptr) return;  // the program ends instead
   terminal_->give_back();
   // SIGTSTP raised again with its own action, let in whatever the mask: the process stops here

@@ -43,7 +43,7 @@ class HostSignals final : public HostWaits {
   // Whether one has been recorded: cheap enough to ask at every file service call.
   static bool any_recorded() { return recorded_signal_ != 0; }
   // Whether there is anything to act on: an ending signal or a stop asked for. As cheap.
-  static bool any_to_act_on() { return recorded_signal_ != 0 || stop_asked_ != 0; }
+  static bool any_to_act_on() { return to_act_on_ != 0; }
 
   // SIGTSTP caught from here on, unless it was ignored when the process started; a stop gives
   // `terminal` back while the process is stopped.
@@ -79,6 +79,8 @@ class HostSignals final : public HostWaits {
   static inline volatile sig_atomic_t recorded_signal_ = 0;
   // And whether a stop has been asked for since the last one was carried out.
   static inline volatile sig_atomic_t stop_asked_ = 0;
+  // Either of the two, in one flag: the file services look at it on every read and write.
+  static inline volatile sig_atomic_t to_act_on_ = 0;
   static void record_signal(int signal_number);
   static void record_stop(int signal_number);
   std::array<struct sigaction, kHandled.size()> previous_{};
