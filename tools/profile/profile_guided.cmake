@@ -24,6 +24,8 @@ foreach(program uncool_training uncool)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${program} PRIVATE UNCOOL_VERSION="${PROJECT_VERSION}")
   target_compile_options(${program} PRIVATE -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+  # Without the compile-time buffer checks, which undo the inlining the profile asks for.
+  target_compile_options(${program} PRIVATE -U_FORTIFY_SOURCE)
 endforeach()
 target_compile_options(uncool_training PRIVATE -fprofile-generate=${profile_dir}
                        -fprofile-update=single)
