@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/files/error_mapping.h"
 #include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
@@ -225,7 +226,7 @@ bool BufferedHostFile::reserve(off_t begin, off_t end) {
           std::min(std::max(reserve_ahead_ * 2, kSecondReserveAheadBytes), kReserveAheadBytes);
       return true;
     }
-    const bool short_of_room = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    const bool short_of_room = is_short_of_room(error);
     // Short of room: ask for less ahead, down to the bytes of this write alone.
     if (short_of_room && target > end) {
       if (reserve_ahead_ > 0) {

@@ -107,8 +107,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
       if (copy.failed_side == Transfer::kWriting) {
         // No room to hold the stream is a shortage of memory to the program, not a full disk;
         // the file size limit meets the copy as a full temporary directory does.
-        if (copy.error_number == ENOSPC || copy.error_number == EDQUOT ||
-            copy.error_number == EFBIG) {
+        if (is_short_of_room(copy.error_number)) {
           return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
         }
         // Any other failure of the copy is the host's own (a temporary directory that is

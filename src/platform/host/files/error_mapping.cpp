@@ -17,6 +17,7 @@ HostFailure hardware_error(uint8_t code) { return {HostFailure::Kind::kHardwareE
 }  // namespace
 
 HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent) {
+  if (is_short_of_room(error_number)) return {HostFailure::Kind::kFewerBytesAccepted, 0};
   switch (error_number) {
     case EINTR:
       return {HostFailure::Kind::kRetry, 0};
@@ -49,19 +50,13 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
       // The reader of a pipe or FIFO has gone (SIGPIPE is ignored): a device that takes no more,
       // as DOS tells of a device that fails.
       return hardware_error(hardware_code::kGeneralFailure);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // the process's file size limit (SIGXFSZ is ignored), met as a full disk
-      return {HostFailure::Kind::kFewerBytesAccepted, 0};
     default:
       return dos_error(kDosGeneralFailure);
   }
 }
 
 HostFailure map_host_error_at_closing(int error_number, Transfer transfer) {
-  if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) {
-    return dos_error(kDosDiskFull);
-  }
+  if (is_short_of_room(error_number)) return dos_error(kDosDiskFull);
   return map_host_error(error_number, transfer, ParentDirectory::kExists);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 
 namespace uncool::host {
@@ -38,6 +39,12 @@ inline constexpr uint8_t kWriteFault = 10;
 inline constexpr uint8_t kReadFault = 11;
 inline constexpr uint8_t kGeneralFailure = 12;
 }  // namespace hardware_code
+
+// Whether the errno says there was no room for the bytes: a full disk, a quota, or the process's
+// file size limit (SIGXFSZ is ignored), which the program meets as a full disk.
+inline bool is_short_of_room(int error_number) {
+  return error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG;
+}
 
 // Maps the errno of a failed host call to what the DOS file services report for it.
 HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent);
