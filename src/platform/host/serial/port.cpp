@@ -23,8 +23,12 @@ constexpr size_t kReadChunk = 256;
 }  // namespace
 
 HostSerialPort::HostSerialPort(std::string device, uint16_t bios_address, uint8_t vector,
-                               platform::InterruptVectors& vectors)
-    : device_(std::move(device)), bios_address_(bios_address), vector_(vector), vectors_(vectors) {}
+                               platform::InterruptVectors& vectors, HostWaits* waits)
+    : device_(std::move(device)),
+      bios_address_(bios_address),
+      vector_(vector),
+      vectors_(vectors),
+      waits_(waits != nullptr ? *waits : plain_waits_) {}
 
 uint16_t HostSerialPort::address() const {
   struct stat status {};
@@ -103,21 +107,11 @@ void HostSerialPort::transmit(uint8_t byte) {
     if (written == 1) return;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
-      if (!wait_for_transmit()) return;
+      if (!waits_.wait_until_ready(fd_.get(), POLLOUT)) return;
       continue;
     }
     return;  // the device is gone: the byte goes nowhere, as on a line with nobody on it
   }
-}
-
-bool HostSerialPort::wait_for_transmit() {
-  // Held off from the look into the wait, which lets them in: one that came since the write is
-  // seen here, one that comes during the wait ends it.
-  EndingSignalsHeldOff held_off;
-  if (HostSignals::any_recorded()) return false;
-  pollfd ready{fd_.get(), POLLOUT, 0};
-  poll_letting_signals_in(&ready, 1, -1);
-  return !HostSignals::any_recorded();
 }
 
 std::optional<platform::ReceivedByte> HostSerialPort::receive() {

@@ -8,6 +8,7 @@
 #include "platform/host/serial/line_error_marks.h"
 #include "platform/host/serial/termios_adapter.h"
 #include "platform/host/unique_fd.h"
+#include "platform/host/waits.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/serial_port_hardware.h"
 
@@ -22,9 +23,10 @@ namespace uncool::host {
 class HostSerialPort final : public platform::SerialPortHardware {
  public:
   // device: the path of the terminal; bios_address: the address the BIOS data gives while the
-  // device exists; vector: the port's interrupt vector in `vectors`.
+  // device exists; vector: the port's interrupt vector in `vectors`; waits: how a send waits for
+  // room (HostWaits; none: plainly, nothing gives up).
   HostSerialPort(std::string device, uint16_t bios_address, uint8_t vector,
-                 platform::InterruptVectors& vectors);
+                 platform::InterruptVectors& vectors, HostWaits* waits = nullptr);
 
   // The address for the BIOS data area: bios_address while the device exists as a character
   // device, else 0. Looks at the path only: the device is not opened before the port is.
@@ -39,8 +41,8 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // are; receive errors are read from the marks only in what arrives after.
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;
   platform::ModemStatus modem_status() override;
-  // Waits while the device cannot take the byte; a peer that never reads holds it for ever. An
-  // ending signal ends the wait: the byte is not sent, and the program is to end.
+  // Waits while the device cannot take the byte; a peer that never reads holds it for ever. Where
+  // the waits give up (an ending signal) the byte is not sent, and the program is to end.
   void transmit(uint8_t byte) override;
   std::optional<platform::ReceivedByte> receive() override;
   void deliver_received(size_t room) override;
@@ -48,13 +50,13 @@ class HostSerialPort final : public platform::SerialPortHardware {
 
  private:
   void set_modem_control(platform::ModemControl lines);
-  // Until the device can take a byte again; false when an ending signal has been recorded.
-  bool wait_for_transmit();
 
   std::string device_;
   uint16_t bios_address_;
   uint8_t vector_;
   platform::InterruptVectors& vectors_;
+  PlainWaits plain_waits_;
+  HostWaits& waits_;
   UniqueFd fd_;
   // Declared after the descriptor, so it puts the settings back before the descriptor closes.
   std::optional<TermiosAdapter> terminal_;
