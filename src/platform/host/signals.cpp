@@ -11,7 +11,6 @@ namespace uncool::host {
 namespace {
 
 constexpr int kSignalExitBase = 128;
-constexpr int kTickMs = 55;
 
 // The signals whose handlers only record them: the ending ones and SIGTSTP.
 sigset_t recorded_signals() {

@@ -11,7 +11,7 @@ bool PlainWaits::wait_until_ready(int fd, short events) {
 }
 
 bool PlainWaits::wait_a_tick() {
-  const timespec tick{0, 55'000'000};
+  const timespec tick{0, kTickMs * 1'000'000L};
   ::nanosleep(&tick, nullptr);
   return true;
 }

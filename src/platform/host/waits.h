@@ -4,6 +4,9 @@
 
 namespace uncool::host {
 
+// A tick of the PC's clock, about 55 ms: how long `wait_a_tick` waits.
+inline constexpr int kTickMs = 55;
+
 // How a host call waits when a descriptor it does not let block (O_NONBLOCK) is not ready, or
 // when it must try a call again later. Abstract so that the host's files can be tried without the
 // host's signals; the real one is HostSignals', whose waits an ending signal ends.

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/host/fd_transfer.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
 
@@ -13,7 +14,7 @@ namespace {
 // How long one test for a key waits when none is there: a tick of the PC's clock. A caller that
 // tests in a loop thus sleeps between tests instead of spinning, and still gets to its own checks
 // (a keyboard break) several times a second.
-constexpr int kWaitPerTestMs = 55;
+constexpr int kWaitPerTestMs = kTickMs;
 
 }  // namespace
 
