@@ -5,16 +5,17 @@
 
 #include "errors/run_time_error.h"
 #include "frame/screen_output.h"
+#include "platform/bios_video.h"
 
 namespace uncool {
 
 namespace {
 
+using platform::kCursorHiddenBit;
 using platform::Palette;
 
 constexpr uint8_t kMonochromeTextMode = 7;
 constexpr uint8_t kMemoryKeptBit = 0x80;
-constexpr uint8_t kHiddenBit = 0x20;
 constexpr uint16_t kMonochromeStatusPort = 0x3BA;
 constexpr uint8_t kHerculesRetraceBit = 0x80;
 constexpr int kHerculesProbeReads = 32768;
@@ -114,7 +115,7 @@ void load_standard_palette(RunTime& run_time) {
 }
 
 void give_cursor_shape(RunTime& run_time) {
-  run_time.machine.video.set_cursor_shape(run_time.screen.cursor_start | kHiddenBit,
+  run_time.machine.video.set_cursor_shape(run_time.screen.cursor_start | kCursorHiddenBit,
                                           run_time.screen.cursor_end);
 }
 
@@ -178,8 +179,8 @@ void record_display(RunTime& run_time) {
   uint8_t end = cursor.end_line;
   if (screen.video_mode == kMonochromeTextMode) {
     // Shapes that a colour BIOS leaves behind, made right for the monochrome character cell.
-    uint8_t hidden = start & kHiddenBit;
-    uint8_t line = start & static_cast<uint8_t>(~kHiddenBit);
+    uint8_t hidden = start & kCursorHiddenBit;
+    uint8_t line = start & static_cast<uint8_t>(~kCursorHiddenBit);
     if (line == 6 && end == 7) {
       start = hidden | 11;
       end = 12;

@@ -12,6 +12,9 @@ struct VideoModeInfo {
   uint8_t active_page = 0;
 };
 
+// Bit 5 of the cursor shape's start line: the cursor is hidden while it is set.
+inline constexpr uint8_t kCursorHiddenBit = 0x20;
+
 // 10h/03h: the position of a page's cursor (from 0) and the cursor shape.
 struct CursorInfo {
   uint8_t row = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bios_video.h"
 #include "uncool_pc/spelled_files.h"
 
 namespace uncool::sim {
@@ -13,7 +14,6 @@ namespace {
 
 // The first bytes of a file that the view shows.
 constexpr size_t kShownBytes = 32;
-constexpr uint8_t kHiddenCursorBit = 0x20;  // in the shape's start line
 
 // A cell's character as the view draws it: printable ASCII as it is, NUL blank as the adapter
 // shows it, any other byte as '.'.
@@ -46,7 +46,9 @@ std::string attribute_parameters(uint8_t attribute, bool monochrome) {
          std::to_string(40 + ansi_colour(background));
 }
 
-bool cursor_shown(const SimVideo& video) { return (video.shape_start() & kHiddenCursorBit) == 0; }
+bool cursor_shown(const SimVideo& video) {
+  return (video.shape_start() & platform::kCursorHiddenBit) == 0;
+}
 
 std::string frame_line(int columns, int mark_column, char mark) {
   std::string line = "+" + std::string(static_cast<size_t>(columns), '-') + "+";

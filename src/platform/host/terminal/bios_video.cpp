@@ -70,7 +70,7 @@ std::array<uint8_t, 6> HostBiosVideo::rom_mark() { return {}; }
 void HostBiosVideo::end_output() { screen_->finish(); }
 
 CursorVisibility HostBiosVideo::visibility() const {
-  return (cursor_start_ & kCursorHiddenBit) != 0 ? CursorVisibility::kHidden
+  return (cursor_start_ & platform::kCursorHiddenBit) != 0 ? CursorVisibility::kHidden
                                                  : CursorVisibility::kShown;
 }
 

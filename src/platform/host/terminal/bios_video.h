@@ -16,7 +16,6 @@ class HostBiosVideo final : public platform::BiosVideo {
   static constexpr uint8_t kStartMode = 2;
   static constexpr uint8_t kStartCursorStart = 6;
   static constexpr uint8_t kStartCursorEnd = 7;
-  static constexpr uint8_t kCursorHiddenBit = 0x20;
   static constexpr uint8_t kVgaColourDisplay = 8;
   static constexpr uint8_t kDisplayCombinationSupported = 0x1A;
   static constexpr uint8_t kStatusRegister = 0x09;  // in retrace, horizontal and vertical
