@@ -395,27 +395,6 @@ uint8_t default_video_mode(DisplayAdapter adapter) {
   }
 }
 
-const char* adapter_name(DisplayAdapter adapter) {
-  for (const auto& [name, value] : kAdapters) {
-    if (value == adapter) return name.data();
-  }
-  return "?";
-}
-
-const char* service_name(FileService service) {
-  for (const auto& [name, value] : kServices) {
-    if (value == service) return name.data();
-  }
-  return "?";
-}
-
-const char* nmi_kind_name(NmiKind kind) {
-  for (const auto& [name, value] : kNmiKinds) {
-    if (value == kind) return name.data();
-  }
-  return "?";
-}
-
 Scenario parse_scenario(const json& document) {
   if (!document.is_object()) throw ScenarioError("scenario: expected a JSON object");
   auto field = [&](std::string_view key) {

@@ -26,9 +26,4 @@ Scenario parse_scenario_text(std::string_view text);
 // The video mode an adapter starts in when the scenario gives none: 7 for the monochrome ones.
 uint8_t default_video_mode(DisplayAdapter adapter);
 
-// The scenario's name for things, as the transcript also writes them.
-const char* adapter_name(DisplayAdapter adapter);
-const char* service_name(FileService service);
-const char* nmi_kind_name(NmiKind kind);
-
 }  // namespace uncool::sim
