@@ -39,15 +39,11 @@ bool is_enhanced(const DisplayProfile& display) {
 
 // The enhanced adapter, MCGA and VGA report bit 7 of the mode byte set when the latest mode set
 // kept the display memory; the mode in force is the other seven bits. Older adapters report the
-// mode alone, and their byte is taken as it is.
-bool reports_memory_kept(const DisplayProfile& display) {
-  return has(display,
-             adapter::kEnhancedMonochrome | adapter::kEnhancedColour | adapter::kMcgaOrVga);
-}
-
-uint8_t mode_in_force(const DisplayProfile& display, uint8_t mode_byte) {
-  return reports_memory_kept(display) ? static_cast<uint8_t>(mode_byte & ~kMemoryKeptBit)
-                                      : mode_byte;
+// mode alone, and their byte is taken as it is. Which adapter it is, is known from its answer to
+// either query, whatever flags detection then gives it (a VGA in mode 7 is found as a monochrome
+// adapter, or as a Hercules card when "HERC" says so).
+uint8_t mode_in_force(bool has_memory_kept_bit, uint8_t mode_byte) {
+  return has_memory_kept_bit ? static_cast<uint8_t>(mode_byte & ~kMemoryKeptBit) : mode_byte;
 }
 
 // Text and graphics modes of 40 columns.
@@ -125,12 +121,10 @@ void detect_display(RunTime& run_time) {
   platform::BiosVideo& video = run_time.machine.video;
   const MachineProfile& profile = run_time.profile;
   DisplayProfile& display = run_time.display;
-  uint8_t mode = video.get_video_mode().mode;
+  const uint8_t mode_byte = video.get_video_mode().mode;
   Queries queries = ask_adapter(video);
-  // An adapter that answers either query is one whose mode byte may carry the memory-kept bit.
-  if (queries.enhanced_answers || queries.mcga_or_vga) {
-    mode = static_cast<uint8_t>(mode & ~kMemoryKeptBit);
-  }
+  display.mode_byte_has_memory_kept_bit = queries.enhanced_answers || queries.mcga_or_vga;
+  const uint8_t mode = mode_in_force(display.mode_byte_has_memory_kept_bit, mode_byte);
 
   if (mode == kMonochromeTextMode) {
     display.adapters = adapter::kMonochrome;
@@ -169,7 +163,7 @@ void record_display(RunTime& run_time) {
   platform::VideoModeInfo info = video.get_video_mode();
   // The byte as read is what the end gives back, memory-kept bit and all.
   screen.start_video_mode = info.mode;
-  screen.video_mode = mode_in_force(run_time.display, info.mode);
+  screen.video_mode = mode_in_force(run_time.display.mode_byte_has_memory_kept_bit, info.mode);
   screen.active_page = screen.visible_page = info.active_page;
 
   platform::CursorInfo cursor = video.read_cursor(info.active_page);
@@ -240,7 +234,8 @@ void restore_display(RunTime& run_time) {
   video.set_cursor_position(screen.visible_page, static_cast<uint8_t>(screen.row - 1),
                             static_cast<uint8_t>(screen.column - 1));
   video.set_cursor_shape(screen.start_cursor_start, screen.start_cursor_end);
-  if (mode_in_force(run_time.display, screen.start_video_mode) != screen.video_mode) {
+  if (mode_in_force(run_time.display.mode_byte_has_memory_kept_bit, screen.start_video_mode) !=
+      screen.video_mode) {
     video.set_video_mode(screen.start_video_mode);
   }
 }

@@ -20,6 +20,10 @@ struct DisplayProfile {
   uint8_t adapters = 0;
   uint8_t enhanced_memory_code = 0;
   bool snow_avoidance = false;
+  // The adapter answered the enhanced adapter's or the display-combination query, so bit 7 of
+  // its mode byte says that the latest mode set kept the display memory; detection, the record
+  // and the restore all read the mode in force by this one rule.
+  bool mode_byte_has_memory_kept_bit = false;
 };
 
 // The frame's record of the display, through which everything it writes on the screen goes.
