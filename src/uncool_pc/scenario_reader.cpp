@@ -245,7 +245,8 @@ std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
       canonical += '\\';
     }
     if (!names.insert(canonical).second) entry.fail("names a file given twice");
-    files.emplace_back(std::move(canonical), std::move(data));
+    // Kept as spelled, for the transcript; the disk reads the name as DOS does.
+    files.emplace_back(std::move(*name), std::move(data));
   }
   return files;
 }
@@ -451,7 +452,9 @@ Scenario parse_scenario(const json& document) {
     const std::vector<Bytes> names = byte_strings(list);
     for (size_t i = 0; i < names.size(); ++i) {
       const auto path = parse_dos_path(names[i]);
-      const auto named = [&path](const auto& file) { return file.first == path.joined(); };
+      const auto named = [&path](const auto& file) {
+        return parse_dos_path(file.first).joined() == path.joined();
+      };
       if (!path.valid() || std::none_of(s.files.begin(), s.files.end(), named))
         list.element(i).fail("names no file of 'files'");
       s.read_only.push_back(path.joined());

@@ -74,8 +74,8 @@ TEST(Scenario, ReadsEveryField) {
   EXPECT_EQ(s.display.shape_end, 0x67);
   EXPECT_TRUE(s.display.compaq);
   EXPECT_EQ(s.files,
-            (std::vector<std::pair<Bytes, Bytes>>{{"SUB\\A.TXT", "ab\r\n"}, {"EMPTY\\", ""}}))
-      << "the drive is not part of the name";
+            (std::vector<std::pair<Bytes, Bytes>>{{"C:\\SUB\\A.TXT", "ab\r\n"}, {"EMPTY\\", ""}}))
+      << "each name as spelled: the disk reads it as DOS does";
   EXPECT_EQ(s.read_only, std::vector<Bytes>{"SUB\\A.TXT"});
   EXPECT_TRUE(s.write_protected);
   EXPECT_EQ(s.disk_free, 10u);

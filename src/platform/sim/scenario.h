@@ -121,8 +121,8 @@ struct Scenario {
   Bytes tail;
   DisplaySetup display;
   std::vector<Bytes> screen;     // rows of the visible page at start-up, attribute 7
-  // DOS names and contents in the order of the disk's directories; a name ending in "\" is a
-  // directory.
+  // DOS names as the scenario spelled them ("A:\T.LTR"; the disk reads each as DOS does) and
+  // contents, in the order of the disk's directories; a name ending in "\" is a directory.
   std::vector<std::pair<Bytes, Bytes>> files;
   std::vector<Bytes> read_only;
   bool write_protected = false;
