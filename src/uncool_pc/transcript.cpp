@@ -1,7 +1,9 @@
 #include "uncool_pc/transcript.h"
 
 #include "uncool_pc/byte_string.h"
+#include "uncool_pc/call_runs.h"
 #include "uncool_pc/pretty_json.h"
+#include "uncool_pc/shown_report.h"
 #include "uncool_pc/spelled_files.h"
 
 namespace uncool::sim {
@@ -10,9 +12,10 @@ namespace {
 // Members keep the order they are written in: the order the transcript reads in.
 using json = nlohmann::ordered_json;
 
-json byte_texts(const std::vector<std::string>& list) {
+// A list of calls, each run of identical consecutive calls once with its count.
+json call_texts(const std::vector<std::string>& calls) {
   json texts = json::array();
-  for (const auto& bytes : list) texts.push_back(text_from_bytes(bytes));
+  for (const auto& bytes : collapse_call_runs(calls)) texts.push_back(text_from_bytes(bytes));
   return texts;
 }
 
@@ -54,6 +57,7 @@ json serial_port(const SimUart* uart) {
   return {
       {"transmitted", text_from_bytes(uart->transmitted())},
       {"bytes_taken", uart->bytes_received()},
+      {"bytes_never_delivered", uart->bytes_never_arrived()},
       {"resets", uart->resets()},
       {"programmings", uart->programmings()},
       {"divisor", r.divisor},
@@ -66,6 +70,17 @@ json serial_port(const SimUart* uart) {
       {"interrupt_on", (r.interrupt_enable & 0x01) != 0 && uart->interrupt_line_unmasked()},
       {"irq_masked", !uart->interrupt_line_unmasked()},
   };
+}
+
+// The run-time error report as the program wrote it, kept when a mode set cleared it later;
+// null when the screen never showed one.
+json report_object(const SimVideo& video, int exit_status) {
+  const auto report = shown_report(video, exit_status);
+  if (!report) return nullptr;
+  return {{"text", text_from_bytes(report->text)},
+          {"row", report->row},
+          {"column", report->column},
+          {"cleared", report->cleared}};
 }
 
 // What the program's own state showed at the end; null when it was not read.
@@ -115,6 +130,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
 
   // What the user saw.
   t["stdout"] = text_from_bytes(sim.stdout_bytes());
+  t["report"] = report_object(video, exit_status);
   t["screen"] = screen_rows(video);
   t["cursor"] = {video.cursor_row(video.page()), video.cursor_column(video.page())};
   t["shape"] = {video.shape_start(), video.shape_end()};
@@ -130,7 +146,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   // What the disk holds.
   t["files"] = disk_files(sim);
   t["open_handles"] = sim.files().open_handles();
-  t["file_calls"] = byte_texts(sim.dos_calls().file_services());
+  t["file_calls"] = call_texts(sim.dos_calls().file_services());
 
   t["program"] = program_object(sim.program_state());
 
@@ -140,7 +156,7 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["vectors_restored"] = changed.empty();
   t["changed_vectors"] = changed;
   t["unguarded_vector_changes"] = hardware.unguarded_vector_changes();
-  t["vector_calls"] = sim.dos_calls().vector_services();
+  t["vector_calls"] = call_texts(sim.dos_calls().vector_services());
   t["interrupts_enabled"] = hardware.interrupts_enabled();
   t["own_handler_calls"] = hardware.own_handler_calls();
   t["critical_error_prompts"] = hardware.critical_error_prompts();
@@ -169,13 +185,14 @@ json make_transcript(const SimMachine& sim, int exit_status) {
   t["com2"] = serial_port(sim.uart(1));
 
   // Every call, last: the longest list.
-  t["dos_calls"] = byte_texts(sim.dos_calls().all());
+  t["dos_calls"] = call_texts(sim.dos_calls().all());
   return t;
 }
 
 json make_halted_transcript(const SimMachine& sim, const MachineHalted& halted) {
   json t = make_transcript(sim, 0);
   t["exit_code"] = nullptr;
+  t["report"] = nullptr;  // no report is written where no orderly end ran
   t["waiting"] = halted.waiting();
   return t;
 }

@@ -4,6 +4,7 @@
 #include "frame/program_run.h"
 #include "platform/sim/machine.h"
 #include "uncool_pc/byte_string.h"
+#include "uncool_pc/call_runs.h"
 #include "uncool_pc/program_inspection.h"
 #include "uncool_pc/transcript.h"
 
@@ -39,7 +40,7 @@ std::string SimRun::screen_row(int row) const {
 }
 
 std::vector<std::string> SimRun::dos_calls() const {
-  return transcript.at("dos_calls").get<std::vector<std::string>>();
+  return sim::expand_call_runs(transcript.at("dos_calls").get<std::vector<std::string>>());
 }
 
 }  // namespace uncool::testing

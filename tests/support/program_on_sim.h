@@ -18,6 +18,7 @@ struct SimRun {
   std::string stdout_bytes() const;
   // A row of the visible page (from 0), trailing blanks cut.
   std::string screen_row(int row) const;
+  // Every DOS call, in order, each run the transcript writes once read back call by call.
   std::vector<std::string> dos_calls() const;
 };
 

@@ -108,7 +108,14 @@ bool SimUart::interrupt_open() const {
 
 void SimUart::arrive(const Bytes& bytes) {
   for (char c : bytes) waiting_.push_back(static_cast<uint8_t>(c));
+  bytes_arrived_ += bytes.size();
   deliver_held();
+}
+
+size_t SimUart::bytes_never_arrived() const {
+  size_t scheduled = setup_.receive.size();
+  for (const SerialArrival& arrival : setup_.arrive) scheduled += arrival.bytes.size();
+  return scheduled - bytes_arrived_;
 }
 
 void SimUart::deliver_held() {

@@ -59,6 +59,9 @@ class SimUart final : public platform::SerialPortHardware {
   int programmings() const { return programmings_; }
   const Bytes& transmitted() const { return transmitted_; }
   size_t bytes_received() const { return next_index_; }
+  // Bytes the scenario brings (received before the first programming, then arriving) that never
+  // reached the port: the run ended before their clock tick, or before the port was used.
+  size_t bytes_never_arrived() const;
   // The modem-control register as the latest programming left it.
   uint8_t opened_modem_control() const { return opened_modem_control_; }
   // Clock ticks between the latest programming and the driver's next use of the port other than
@@ -84,6 +87,7 @@ class SimUart final : public platform::SerialPortHardware {
   std::deque<uint8_t> waiting_;   // arrived, not yet announced
   std::deque<uint8_t> received_;  // announced, not yet taken
   size_t next_index_ = 0;         // index of the next byte taken, over all bytes received
+  size_t bytes_arrived_ = 0;      // of the scenario's bytes, those that reached the port
   Bytes transmitted_;
   int resets_ = 0;
   int programmings_ = 0;

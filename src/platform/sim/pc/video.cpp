@@ -89,10 +89,17 @@ platform::VideoModeInfo SimVideo::get_video_mode() {
 
 void SimVideo::set_video_mode(uint8_t mode) {
   mode_sets_.push_back(mode);
+  const uint8_t columns_before = columns();
   const bool keep_memory = enhanced() && (mode & kNoClearBit);
   memory_kept_ = keep_memory;
   mode_ = static_cast<uint8_t>(mode & ~kNoClearBit);
-  if (!keep_memory) clear_all_pages();
+  if (!keep_memory) {
+    ClearedPage cleared{columns_before, mode_sets_.size() - 1, {}};
+    const auto visible = cells_.begin() + page_ * kRows * kMaxColumns;
+    cleared.cells.assign(visible, visible + kRows * kMaxColumns);
+    cleared_pages_.push_back(std::move(cleared));
+    clear_all_pages();
+  }
   page_ = 0;
   cursors_.fill({});
   // The BIOS sets the cursor shape of the mode's character cell.

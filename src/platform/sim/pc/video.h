@@ -66,6 +66,18 @@ class SimVideo final : public platform::BiosVideo {
   // Whether the adapter drives a monochrome display.
   bool monochrome_display() const;
 
+  // The visible page as each mode set that cleared the display memory found it, in order: what
+  // the screen showed just before (a report the program wrote, which the set then cleared).
+  struct ClearedPage {
+    uint8_t columns = 0;      // of the mode in force then
+    size_t mode_set = 0;      // which of mode_sets() cleared it, from 0
+    std::vector<Cell> cells;  // kRows rows of kMaxColumns cells
+    const Cell& cell(int row, int column) const {
+      return cells[static_cast<size_t>(row * kMaxColumns + column)];
+    }
+  };
+  const std::vector<ClearedPage>& cleared_pages() const { return cleared_pages_; }
+
  private:
   struct Position {
     uint8_t row = 0;
@@ -88,6 +100,7 @@ class SimVideo final : public platform::BiosVideo {
   uint8_t shape_end_;
   std::vector<Cell> cells_;
   std::vector<uint8_t> mode_sets_;
+  std::vector<ClearedPage> cleared_pages_;
   std::vector<platform::Palette> palette_loads_;
   WaitLimit& waits_;
   int status_reads_ = 0;
