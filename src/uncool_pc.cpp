@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
     return sim::run_uncool_pc(request.scenario, sim::transcript_text, "the transcript");
   }
   const bool colour = sim::view_in_colour(STDOUT_FILENO);
+  const int width = sim::view_width(STDOUT_FILENO);
   return sim::run_uncool_pc(
       request.scenario,
-      [colour](const sim::SimMachine& machine, const sim::RunEnd& end) {
-        return sim::run_view(machine, end, colour);
+      [colour, width](const sim::SimMachine& machine, const sim::RunEnd& end) {
+        return sim::run_view(machine, end, colour, width);
       },
       "the view");
 }

@@ -1,5 +1,6 @@
 #include "uncool_pc/run_view.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/bios_video.h"
+#include "uncool_pc/shown_report.h"
 #include "uncool_pc/spelled_files.h"
 
 namespace uncool::sim {
@@ -56,8 +58,9 @@ std::string frame_line(int columns, int mark_column, char mark) {
   return line;
 }
 
-// The visible page in its frame, one line each, the last without a line feed.
-std::string framed_screen(const SimVideo& video, bool colour) {
+// The visible page in its frame, one line each, the last without a line feed. Without borders
+// (a terminal narrower than the frame), the rows alone, each cut to the width.
+std::string framed_screen(const SimVideo& video, bool colour, bool borders, int width) {
   const int page = video.page();
   const int columns = video.columns();
   const int cursor_row = video.cursor_row(page);
@@ -66,12 +69,13 @@ std::string framed_screen(const SimVideo& video, bool colour) {
       cursor_shown(video) && cursor_row < SimVideo::kRows && cursor_column < columns;
   const bool monochrome = video.monochrome_display();
 
-  std::string out = frame_line(columns, marked ? cursor_column : -1, 'v') + "\n";
+  const int drawn_columns = borders ? columns : std::min(columns, width);
+  std::string out = borders ? frame_line(columns, marked ? cursor_column : -1, 'v') + "\n" : "";
   for (int row = 0; row < SimVideo::kRows; ++row) {
     const bool cursor_here = marked && row == cursor_row;
-    out += cursor_here ? '>' : '|';
+    if (borders) out += cursor_here ? '>' : '|';
     std::string drawn_parameters;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < drawn_columns; ++column) {
       const SimVideo::Cell& cell = video.cell(page, row, column);
       if (colour) {
         std::string parameters = attribute_parameters(cell.attribute, monochrome);
@@ -82,10 +86,14 @@ std::string framed_screen(const SimVideo& video, bool colour) {
       out += drawn(cell.character);
     }
     if (colour) out += "\x1b[0m";
-    out += cursor_here ? '<' : '|';
-    out += '\n';
+    if (borders) {
+      out += cursor_here ? '<' : '|';
+    } else if (!colour) {
+      out.erase(out.find_last_not_of(' ') + 1);  // blanks at a line's end only make it wrap
+    }
+    if (borders || row + 1 < SimVideo::kRows) out += '\n';
   }
-  out += frame_line(columns, marked ? cursor_column : -1, '^');
+  if (borders) out += frame_line(columns, marked ? cursor_column : -1, '^');
   return out;
 }
 
@@ -120,19 +128,21 @@ std::string readable(std::string_view bytes) {
   return text;
 }
 
-// The row of the visible page that shows the run-time error report of this exit code.
-std::string report_row(const SimVideo& video, int exit_status) {
-  const std::string begins = "Error " + std::to_string(exit_status) + "  at pgm-ctr:";
-  for (int row = 0; row < SimVideo::kRows; ++row) {
-    std::string text;
-    for (int column = 0; column < video.columns(); ++column) {
-      text += drawn(video.cell(video.page(), row, column).character);
-    }
-    if (!text.starts_with(begins)) continue;
-    text.erase(text.find_last_not_of(' ') + 1);
-    return ", reported on row " + std::to_string(row) + ": " + text;
+// The run-time error report of this exit code as the screen showed it: where, what, and whether
+// a mode set cleared it afterwards (briefly: so that the line fits 80 columns).
+std::string report_told(const SimVideo& video, int exit_status, bool briefly) {
+  const auto report = shown_report(video, exit_status);
+  if (!report) return "";
+  std::string told = ", reported on row " + std::to_string(report->row);
+  if (report->column != 0) told += ", column " + std::to_string(report->column);
+  told += ": " + readable(report->text);
+  if (report->cleared && briefly) {
+    told += " (then cleared)";
+  } else if (report->cleared) {
+    const bool closing = report->cleared_by + 1 == video.mode_sets().size();
+    told += closing ? ", then cleared by the closing mode set" : ", then cleared by a mode set";
   }
-  return "";
+  return told;
 }
 
 std::string ending(const SimMachine& sim, const RunEnd& end) {
@@ -161,18 +171,46 @@ std::string mode_sets(const SimVideo& video) {
   return text;
 }
 
-// Each file the run made or changed, a line each.
-std::string files_written(const SimMachine& sim) {
+// The scheduled serial bytes that never reached their port, the run having ended first; empty
+// when every one came.
+std::string serial_left_out(const SimMachine& sim) {
+  std::string text;
+  for (int port = 0; port < 2; ++port) {
+    const SimUart* uart = sim.uart(port);
+    if (!uart || uart->bytes_never_arrived() == 0) continue;
+    if (!text.empty()) text += "; ";
+    const size_t count = uart->bytes_never_arrived();
+    text += "COM" + std::to_string(port + 1) + ": " + std::to_string(count) +
+            (count == 1 ? " scheduled byte" : " scheduled bytes") +
+            " never delivered: the run ended first";
+  }
+  return text;
+}
+
+// The files the run made or changed, with the content of each as it differs from the scenario's.
+std::vector<std::pair<Bytes, Bytes>> changed_files(const SimMachine& sim) {
   const auto& given = sim.scenario().files;
-  std::string lines;
+  std::vector<std::pair<Bytes, Bytes>> changed;
   for (const auto& [name, content] : files_as_spelled(sim)) {
     if (name.ends_with('\\')) continue;  // an empty directory
     const auto before =
         std::find_if(given.begin(), given.end(),
                      [&spelled = name](const auto& file) { return file.first == spelled; });
     if (before != given.end() && before->second == content) continue;
-    lines += "\n  " + readable(name) + ": " + std::to_string(content.size()) +
-             (content.size() == 1 ? " byte" : " bytes");
+    changed.emplace_back(name, content);
+  }
+  return changed;
+}
+
+std::string size_told(size_t size) {
+  return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+// Each file the run made or changed, a line each.
+std::string files_written(const SimMachine& sim) {
+  std::string lines;
+  for (const auto& [name, content] : changed_files(sim)) {
+    lines += "\n  " + readable(name) + ": " + size_told(content.size());
     if (!content.empty()) {
       lines += ": " + readable(std::string_view(content).substr(0, kShownBytes));
       if (content.size() > kShownBytes) lines += "...";
@@ -181,27 +219,83 @@ std::string files_written(const SimMachine& sim) {
   return lines.empty() ? " none" : lines;
 }
 
-}  // namespace
-
-std::string run_view(const SimMachine& sim, const RunEnd& end, bool colour) {
-  const SimVideo& video = sim.video();
-  const int page = video.page();
-  std::string out = framed_screen(video, colour) + "\n";
-  if (end.halted) {
-    out += "exit code: none\n";
-  } else {
-    out +=
-        "exit code: " + std::to_string(end.exit_status) + report_row(video, end.exit_status) + "\n";
+// The same on one line: names and sizes, and the first bytes of a file written alone.
+std::string files_written_briefly(const SimMachine& sim) {
+  const auto changed = changed_files(sim);
+  if (changed.empty()) return " none";
+  std::string line;
+  for (const auto& [name, content] : changed) {
+    line += (line.empty() ? " " : ", ") + readable(name) + ": " + size_told(content.size());
   }
-  out += "ended: " + ending(sim, end) + "\n";
-  out += "screen: mode " + std::to_string(video.mode()) + ", " + std::to_string(video.columns()) +
+  if (changed.size() == 1 && !changed.front().second.empty()) {
+    line += ": " + readable(std::string_view(changed.front().second).substr(0, kShownBytes));
+  }
+  return line;
+}
+
+// A line cut to the width, "..." telling that it goes on.
+std::string fitted(std::string line, int width) {
+  const auto room = static_cast<size_t>(width);
+  if (line.size() <= room) return line;
+  return room > 3 ? line.substr(0, room - 3) + "..." : line.substr(0, room);
+}
+
+std::string exit_told(const SimMachine& sim, const RunEnd& end, bool briefly) {
+  if (end.halted) return "exit code: none";
+  return "exit code: " + std::to_string(end.exit_status) +
+         report_told(sim.video(), end.exit_status, briefly);
+}
+
+std::string screen_told(const SimVideo& video) {
+  const int page = video.page();
+  return "screen: mode " + std::to_string(video.mode()) + ", " + std::to_string(video.columns()) +
          " by " + std::to_string(SimVideo::kRows) + ", page " + std::to_string(page) +
          ", cursor at row " + std::to_string(video.cursor_row(page)) + ", column " +
-         std::to_string(video.cursor_column(page)) + (cursor_shown(video) ? "" : ", hidden") + "\n";
+         std::to_string(video.cursor_column(page)) + (cursor_shown(video) ? "" : ", hidden");
+}
+
+// The summary under a screen drawn without borders: at most five lines, each within the width,
+// so that the screen's 25 rows and the summary fit a terminal of 30 lines.
+std::string brief_summary(const SimMachine& sim, const RunEnd& end, int width) {
+  std::vector<std::string> lines = {
+      exit_told(sim, end, true),
+      "ended: " + ending(sim, end),
+      screen_told(sim.video()) + "; mode sets: " + mode_sets(sim.video()),
+  };
+  std::string more;
+  if (!sim.stdout_bytes().empty()) more = "standard output: " + readable(sim.stdout_bytes());
+  if (const std::string serial = serial_left_out(sim); !serial.empty()) {
+    more += (more.empty() ? "" : "; ") + serial;
+  }
+  if (!more.empty()) lines.push_back(more);
+  lines.push_back("files written:" + files_written_briefly(sim));
+  std::string out;
+  for (const std::string& line : lines) out += "\n" + fitted(line, width);
+  return out;
+}
+
+}  // namespace
+
+std::string run_view(const SimMachine& sim, const RunEnd& end, bool colour, int width) {
+  const SimVideo& video = sim.video();
+  if (width > 0 && width < video.columns() + 2) {
+    return framed_screen(video, colour, false, width) + brief_summary(sim, end, width);
+  }
+  std::string out = framed_screen(video, colour, true, 0) + "\n";
+  out += exit_told(sim, end, false) + "\n";
+  out += "ended: " + ending(sim, end) + "\n";
+  out += screen_told(video) + "\n";
   out += "mode sets: " + mode_sets(video) + "\n";
   if (!sim.stdout_bytes().empty()) out += "standard output: " + readable(sim.stdout_bytes()) + "\n";
+  if (const std::string serial = serial_left_out(sim); !serial.empty()) out += serial + "\n";
   out += "files written:" + files_written(sim);
   return out;
+}
+
+int view_width(int fd) {
+  winsize size{};
+  if (::isatty(fd) != 1 || ::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }
 
 bool view_in_colour(int fd) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/host_test_files.h"
+#include "support/pseudo_terminal.h"
 #include "support/uncool_process.h"
+#include "uncool_pc/scenario_run.h"
 
 namespace uncool::sim {
 namespace {
@@ -18,17 +20,116 @@ testing::ProcessRun view_of(const std::string& scenario, testing::ProcessOptions
   return testing::run_uncool(UNCOOL_VIEW_DIR, {"--view", scenario}, options);
 }
 
-// The view as a file or pipe takes it: the screen in its frame, plain, then the lines about the
-// run. Each golden view is the whole of standard output for its scenario beside it.
+std::string without_carriage_returns(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+// The view as a file or pipe takes it, and as a terminal of 80 columns shows it (NO_COLOR set):
+// the screen in its frame or, where the frame is wider than the terminal, its rows alone under a
+// short summary; plain either way. Each golden view is the whole of standard output for its
+// scenario, NAME.view for a file, NAME.80.view for the terminal.
 TEST(RunView, MatchesTheGoldenViews) {
-  for (const char* name : {"report_on_a_colour_screen", "clean_run_on_a_monochrome_screen"}) {
-    const testing::ProcessRun run = view_of(std::string(name) + ".json");
-    ASSERT_TRUE(run.started) << name;
-    EXPECT_EQ(run.status, 0) << name << "; stderr: " << run.standard_error;
-    EXPECT_EQ(run.standard_output,
-              files::read_file(std::string(UNCOOL_VIEW_DIR) + "/" + name + ".view"))
-        << name;
+  struct Case {
+    const char* scenario;
+    bool on_terminal;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"report_on_a_colour_screen", false, "report_on_a_colour_screen.view"},
+      {"report_on_a_colour_screen", true, "report_on_a_colour_screen.view"},
+      {"clean_run_on_a_monochrome_screen", false, "clean_run_on_a_monochrome_screen.view"},
+      {"clean_run_on_a_monochrome_screen", true, "clean_run_on_a_monochrome_screen.80.view"},
+      {"report_cleared_on_a_vga", false, "report_cleared_on_a_vga.view"},
+      {"report_cleared_on_a_vga", true, "report_cleared_on_a_vga.80.view"},
+  };
+  for (const Case& c : cases) {
+    testing::ProcessOptions options;
+    if (c.on_terminal) {
+      options.streams = testing::Streams::kTerminal;  // 80 columns
+      options.environment = {"NO_COLOR=1"};
+    }
+    const testing::ProcessRun run = view_of(std::string(c.scenario) + ".json", options);
+    if (!run.started && c.on_terminal) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_TRUE(run.started) << c.golden;
+    EXPECT_EQ(run.status, 0) << c.golden << "; stderr: " << run.standard_error;
+    const std::string shown =
+        c.on_terminal ? without_carriage_returns(run.terminal) : run.standard_output;
+    EXPECT_EQ(shown, files::read_file(std::string(UNCOOL_VIEW_DIR) + "/" + c.golden)) << c.golden;
   }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// On a terminal narrower than the frame the rows come alone, cut to the width, and the summary
+// under them keeps every line within the width, so that the whole fits 30 lines; where the frame
+// fits, it is drawn.
+TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
+  struct Case {
+    const char* name;
+    const char* scenario;
+    int width;
+    bool framed;
+  };
+  const Case cases[] = {
+      {"a report and a written file on 80 columns",
+       R"({"tail": "T", "files": {"T": "ab\r\ncd\r\nlong line of forty bytes and more, cut\r\n"},
+           "display": {"cursor": [1, 0]}, "screen": ["C:\\>UNCOOL T"]})",
+       80, false},
+      {"standard output, a serial byte never delivered and two files on 60 columns",
+       R"({"memory": 20000, "com1": {"arrive": [{"at": "wait:3", "bytes": "x"}]},
+           "screen": ["a row of the screen that is longer than sixty columns, as it was before"]})",
+       60, false},
+      {"a cleared report of a large error number on 80 columns",
+       R"({"tail": "NOSUCH\\T", "screen": ["C:\\>UNCOOL NOSUCH\\T"], "display": {"cursor": [24, 0]}})",
+       80, false},
+      {"a 40-column screen on 40 columns", R"({"display": {"mode": 1}, "tail": "T"})", 40, false},
+      {"a 40-column screen on 80 columns keeps its frame", R"({"display": {"mode": 1}, "tail": "T"})",
+       80, true},
+      {"an 80-column screen where 82 fit keeps its frame", R"({"tail": "T"})", 82, true},
+  };
+  for (const Case& c : cases) {
+    const ScenarioOutcome outcome =
+        run_scenario_text(c.scenario, [&c](const SimMachine& sim, const RunEnd& end) {
+          return run_view(sim, end, false, c.width);
+        });
+    ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
+    const std::vector<std::string> lines = lines_of(outcome.output);
+    if (c.framed) {
+      EXPECT_EQ(lines.front().front(), '+') << c.name;
+      continue;
+    }
+    EXPECT_LE(lines.size(), 30u) << c.name;
+    ASSERT_GT(lines.size(), 25u) << c.name;
+    EXPECT_TRUE(lines[25].starts_with("exit code: ")) << c.name << ": " << lines[25];
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<size_t>(c.width)) << c.name << ": " << line;
+    }
+  }
+}
+
+// The view's width is the terminal's columns; a file or pipe sets none.
+TEST(RunView, TakesItsWidthFromTheTerminal) {
+  auto terminal = host::testing::PseudoTerminal::make();
+  if (!terminal) GTEST_SKIP() << "no pseudo-terminal";
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 72;
+  ASSERT_EQ(::ioctl(terminal->slave(), TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(view_width(terminal->slave()), 72);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  EXPECT_EQ(view_width(pipe_ends[1]), 0);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 // The first cell of the top row as the coloured view draws it, from its attribute.
