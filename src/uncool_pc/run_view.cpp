@@ -225,7 +225,10 @@ std::string files_written_briefly(const SimMachine& sim) {
   if (changed.empty()) return " none";
   std::string line;
   for (const auto& [name, content] : changed) {
-    line += (line.empty() ? " " : ", ") + readable(name) + ": " + size_told(content.size());
+    line += line.empty() ? " " : ", ";
+    line += readable(name);
+    line += ": ";
+    line += size_told(content.size());
   }
   if (changed.size() == 1 && !changed.front().second.empty()) {
     line += ": " + readable(std::string_view(changed.front().second).substr(0, kShownBytes));
@@ -265,7 +268,8 @@ std::string brief_summary(const SimMachine& sim, const RunEnd& end, int width) {
   std::string more;
   if (!sim.stdout_bytes().empty()) more = "standard output: " + readable(sim.stdout_bytes());
   if (const std::string serial = serial_left_out(sim); !serial.empty()) {
-    more += (more.empty() ? "" : "; ") + serial;
+    if (!more.empty()) more += "; ";
+    more += serial;
   }
   if (!more.empty()) lines.push_back(more);
   lines.push_back("files written:" + files_written_briefly(sim));
