@@ -26,6 +26,7 @@
 
 #include "support/eventually.h"
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/process_status.h"
 #include "support/pseudo_terminal.h"
 #include "support/read_until_end.h"
@@ -43,6 +44,7 @@ using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using testing::catches_signal;
 using testing::eventually;
+using testing::launched_command;
 using testing::process_state;
 using testing::ProcessRun;
 using testing::shell_quoted;
@@ -390,8 +392,10 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     const std::string output = directory / "uncool.ltr";
     const std::string pid_file = directory / "uncool.pid";
     const std::string marker = std::string("ENDED-") + c.marker_name + "=";
-    tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
-              UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
+    tmux.type("cd '" + directory.path() + "' && sh -c " +
+              shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
+                           " TABLE.TXT") +
+              "; echo " + marker + "$?");
 
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
@@ -434,8 +438,10 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
 // by it so that its id is known; the shell then shows the marker and the status.
 void type_uncool(const Tmux& tmux, const TemporaryDirectory& directory, const std::string& table,
                  const std::string& marker) {
-  tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " + UNCOOL_BINARY +
-            " " + table + "'; echo " + marker + "$?");
+  tmux.type("cd '" + directory.path() + "' && sh -c " +
+            shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) + " " +
+                         table) +
+            "; echo " + marker + "$?");
 }
 
 // The program's id once the shell has written it; 0 when it never did.

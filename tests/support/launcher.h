@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace uncool::testing {
+
+// How a test starts a built program (uncool, uncool-pc): through the launcher the build names,
+// CMake's CMAKE_CROSSCOMPILING_EMULATOR unless UNCOOL_TEST_LAUNCHER says otherwise (qemu-user on a
+// cross build, nothing on a native one). UncoolProcess applies it itself; a test that starts a
+// program through a shell (std::system, popen, tmux) builds the command line with
+// launched_command, never from the program's path alone, so that it runs on a cross build too.
+
+// The launcher's words, then the program: what to execute, argv[0] first.
+std::vector<std::string> launched(const std::string& program);
+
+// The same as words of a POSIX shell's command line, each quoted.
+std::string launched_command(const std::string& program);
+
+// Whether the programs run under a launcher (an emulator): a test that needs what only the
+// machine itself gives (the program's own memory use, say) skips there.
+bool launched_through_emulator();
+
+}  // namespace uncool::testing
