@@ -372,6 +372,7 @@ bool shows_status(const std::string& line, const std::string& marker) {
 // time the shell's next line starts in the first column of a line of its own and the cursor is
 // visible.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
@@ -461,6 +462,7 @@ bool screen_shows(const Tmux& tmux, const std::string& text) {
 // The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
 // when it ends: here it waits for the table from a FIFO that has no writer.
 TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
@@ -501,6 +503,7 @@ size_t times_hidden(const std::string& log) {
 // Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
 // with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
 TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
