@@ -30,8 +30,6 @@ std::string launched_command(const std::string& program) {
   return command;
 }
 
-bool launched_through_emulator() { return kLauncherWords[0] != nullptr; }
-
 namespace {
 
 // Whether a process that makes a pseudo-terminal its controlling one sees it as its session's.

@@ -18,10 +18,6 @@ std::vector<std::string> launched(const std::string& program);
 // The same as words of a POSIX shell's command line, each quoted.
 std::string launched_command(const std::string& program);
 
-// Whether the programs run under a launcher (an emulator): a test that needs what only the
-// machine itself gives (the program's own memory use, say) skips there.
-bool launched_through_emulator();
-
 // Why a test of a program on its controlling terminal cannot run here, or nothing. qemu-user (7.2)
 // answers tcgetsid (TIOCGSID) with 0, so an emulated program never finds that its standard error
 // is the terminal of its session, and writes as on a teletype. Asked of the emulator the test
