@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/shell_quoted.h"
 #include "support/uncool_process.h"
 
@@ -142,7 +143,7 @@ TEST(UncoolPc, ATranscriptThatCannotBeWrittenGivesStatus4) {
   const std::string error = directory / "stderr";
   files::write_file(scenario, R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}})");
 
-  const std::string command = testing::shell_quoted(UNCOOL_PC_BINARY) + " " +
+  const std::string command = testing::launched_command(UNCOOL_PC_BINARY) + " " +
                               testing::shell_quoted(scenario) + " >/dev/full 2>" +
                               testing::shell_quoted(error);
   const int status = std::system(command.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -245,6 +246,7 @@ TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
 }
 
 TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBack) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   for (const Case& c : cases()) {
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());

@@ -26,6 +26,7 @@
 
 #include "support/eventually.h"
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/process_status.h"
 #include "support/pseudo_terminal.h"
 #include "support/read_until_end.h"
@@ -43,6 +44,7 @@ using host::testing::TemporaryDirectory;
 using host::testing::write_file;
 using testing::catches_signal;
 using testing::eventually;
+using testing::launched_command;
 using testing::process_state;
 using testing::ProcessRun;
 using testing::shell_quoted;
@@ -370,6 +372,7 @@ bool shows_status(const std::string& line, const std::string& marker) {
 // time the shell's next line starts in the first column of a line of its own and the cursor is
 // visible.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
@@ -390,8 +393,10 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     const std::string output = directory / "uncool.ltr";
     const std::string pid_file = directory / "uncool.pid";
     const std::string marker = std::string("ENDED-") + c.marker_name + "=";
-    tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " +
-              UNCOOL_BINARY + " TABLE.TXT'; echo " + marker + "$?");
+    tmux.type("cd '" + directory.path() + "' && sh -c " +
+              shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
+                           " TABLE.TXT") +
+              "; echo " + marker + "$?");
 
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
@@ -434,8 +439,10 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
 // by it so that its id is known; the shell then shows the marker and the status.
 void type_uncool(const Tmux& tmux, const TemporaryDirectory& directory, const std::string& table,
                  const std::string& marker) {
-  tmux.type("cd '" + directory.path() + "' && sh -c 'echo $$ > uncool.pid; exec " + UNCOOL_BINARY +
-            " " + table + "'; echo " + marker + "$?");
+  tmux.type("cd '" + directory.path() + "' && sh -c " +
+            shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) + " " +
+                         table) +
+            "; echo " + marker + "$?");
 }
 
 // The program's id once the shell has written it; 0 when it never did.
@@ -455,6 +462,7 @@ bool screen_shows(const Tmux& tmux, const std::string& text) {
 // The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
 // when it ends: here it waits for the table from a FIFO that has no writer.
 TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";
@@ -495,6 +503,7 @@ size_t times_hidden(const std::string& log) {
 // Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
 // with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
 TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
   if (!tmux.start_shell()) GTEST_SKIP() << "tmux cannot start a session here";

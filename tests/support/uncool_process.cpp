@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/launcher.h"
 #include "support/read_until_end.h"
 
 namespace uncool::testing {
@@ -116,7 +117,7 @@ struct ChildDescriptors {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
-  ::execve(start.program.c_str(), argv.data(), envp.data());
+  ::execve(argv.front(), argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -149,7 +150,7 @@ UncoolProcess::UncoolProcess(const std::string& directory,
                              const std::vector<std::string>& arguments,
                              const ProcessOptions& options)
     : options_(options) {
-  std::vector<std::string> words = {options.program};
+  std::vector<std::string> words = launched(options.program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = environment_with(options.environment);
   std::vector<char*> argv = pointers_to(words);

@@ -33,7 +33,8 @@ enum class Streams {
 
 // What else a run of the built uncool gets.
 struct ProcessOptions {
-  // The built program to start: uncool, or uncool-pc.
+  // The built program to start: uncool, or uncool-pc; through the build's launcher, if any
+  // (support/launcher.h).
   std::string program = UNCOOL_BINARY;
   // Beside PATH and TMPDIR. The serial ports name a missing device unless an entry names one, so
   // that no run can reach the machine's real ports.

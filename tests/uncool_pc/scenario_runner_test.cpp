@@ -17,6 +17,7 @@
 
 #include "platform/sim/pc/machine_halt.h"
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/shell_quoted.h"
 
 namespace uncool::sim {
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::testing::read_file;
 using host::testing::write_file;
+using testing::launched_command;
 using testing::shell_quoted;
 using nlohmann::json;
 
@@ -120,7 +122,7 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
 
   const fs::path out = directory / (flat + ".out");
   const fs::path err = directory / (flat + ".err");
-  const std::string command = shell_quoted(UNCOOL_PC_BINARY) + " " + shell_quoted(path.string()) +
+  const std::string command = launched_command(UNCOOL_PC_BINARY) + " " + shell_quoted(path.string()) +
                               " >" + shell_quoted(out.string()) + " 2>" +
                               shell_quoted(err.string()) + " </dev/null";
   const int raw = std::system(command.c_str());

@@ -15,6 +15,10 @@
 
 namespace uncool::host {
 
+// A position past 2 GiB, and a directory on a file system with 64-bit inode numbers, need the
+// large-file interfaces on a 32-bit machine (the build defines _FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "file offsets must be 64 bits wide");
+
 // One host file below a DOS handle, with the host's own buffers below the DOS calls, as DOS kept
 // buffers of its own below them: reads are served from a large read-ahead, writes are gathered
 // and handed to the host in large pieces. What a caller sees is what direct host calls give:
