@@ -74,7 +74,7 @@ TEST(UncoolPc, TheCommandLine) {
        {"--view", "bad.json"},
        2,
        "",
-       "scenario: field 'memory': expected a whole number\n"},
+       "uncool-pc: bad.json:1:12: field 'memory': expected a whole number\n"},
       {"a view of a program that waits for ever",
        {"--view", "hang.json"},
        3,

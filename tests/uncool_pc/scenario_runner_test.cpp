@@ -120,8 +120,10 @@ TEST_P(ScenarioRun, TranscriptShowsTheExpectedFields) {
 
   const fs::path out = directory / (flat + ".out");
   const fs::path err = directory / (flat + ".err");
-  const std::string command = shell_quoted(UNCOOL_PC_BINARY) + " " + shell_quoted(path.string()) +
-                              " >" + shell_quoted(out.string()) + " 2>" +
+  // Run beside the scenario, so that the messages name it as a user would.
+  const std::string command = "cd " + shell_quoted(path.parent_path().string()) + " && " +
+                              shell_quoted(UNCOOL_PC_BINARY) + " " +
+                              shell_quoted(path.filename().string()) + " >" + shell_quoted(out.string()) + " 2>" +
                               shell_quoted(err.string()) + " </dev/null";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << scenario << ": uncool-pc did not exit normally";
