@@ -1,8 +1,8 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
 // what happened, as one JSON object or, with --view, as the screen for people; with --check it
 // holds each run against the scenario's expectation. The statuses are those of run_uncool_pc
-// (of check_scenarios with --check); --help and --version answer on standard output with 0, a command line
-// that names no one scenario gets the usage on standard error with 2.
+// (of check_scenarios with --check); --help and --version answer on standard output with 0, a
+// command line that names no one scenario gets the usage on standard error with 2.
 #include <unistd.h>
 
 #include <csignal>

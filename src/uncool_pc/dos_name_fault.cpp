@@ -46,7 +46,8 @@ std::string part_fault(std::string_view part) {
 std::string dos_name_fault(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   if (name.size() >= 2 && name[1] == ':') {
-    const char letter = name[0] >= 'a' && name[0] <= 'z' ? static_cast<char>(name[0] - 32) : name[0];
+    const char letter =
+        name[0] >= 'a' && name[0] <= 'z' ? static_cast<char>(name[0] - 32) : name[0];
     if (letter != 'A' && letter != 'B' && letter != 'C') {
       return "is on drive " + std::string{name[0]} +
              ":, which the PC does not have (expected A:, B: or C:)";
@@ -76,7 +77,8 @@ std::string dos_name_fault(std::string_view name) {
     i = end + 1;
   }
   if (wildcards && directory) return "has a wildcard ('?' or '*') in a directory's part";
-  if (depth == 0) return name.empty() ? "is empty: names no file" : "names no file, only a directory";
+  if (depth == 0)
+    return name.empty() ? "is empty: names no file" : "names no file, only a directory";
   return {};
 }
 

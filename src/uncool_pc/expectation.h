@@ -9,8 +9,8 @@ namespace uncool::sim {
 
 // What a run of uncool-pc gave, as an expectation sees it.
 struct RunResult {
-  int status = 0;                          // uncool-pc's exit status
-  std::string standard_error;              // what it wrote there, line feeds included
+  int status = 0;                            // uncool-pc's exit status
+  std::string standard_error;                // what it wrote there, line feeds included
   std::optional<nlohmann::json> transcript;  // none for an invalid scenario
 };
 

@@ -15,7 +15,7 @@ namespace uncool::sim {
 class JsonPositions {
  public:
   struct Place {
-    TextPosition value;             // the value's first character
+    TextPosition value;               // the value's first character
     std::optional<TextPosition> key;  // an object's member: its key's opening quote
   };
   struct RepeatedKey {

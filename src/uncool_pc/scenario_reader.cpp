@@ -540,9 +540,10 @@ ScenarioError placed(ScenarioError error, const JsonPositions& positions) {
   std::string path = error.field();
   for (;;) {
     if (const JsonPositions::Place* place = positions.find(path)) {
-      error.position = error.part() == ScenarioError::Part::kKey && place->key && path == error.field()
-                           ? *place->key
-                           : place->value;
+      error.position =
+          error.part() == ScenarioError::Part::kKey && place->key && path == error.field()
+              ? *place->key
+              : place->value;
       return error;
     }
     if (path.empty()) return error;
@@ -581,8 +582,8 @@ Scenario parse_scenario_text(std::string_view text) {
   }
   const JsonPositions positions(text);
   if (const auto& repeated = positions.repeated_key()) {
-    ScenarioError error("field '" + repeated->path + "': given twice in one object",
-                        repeated->path, ScenarioError::Part::kKey);
+    ScenarioError error("field '" + repeated->path + "': given twice in one object", repeated->path,
+                        ScenarioError::Part::kKey);
     error.position = repeated->key;
     throw error;
   }

@@ -20,8 +20,7 @@ class ScenarioError : public std::runtime_error {
   // Whether the fault is in the member's value or in its key (an unknown field, a file's name).
   enum class Part { kValue, kKey };
 
-  explicit ScenarioError(const std::string& what, std::string field = {},
-                         Part part = Part::kValue)
+  explicit ScenarioError(const std::string& what, std::string field = {}, Part part = Part::kValue)
       : std::runtime_error(what), field_(std::move(field)), part_(part) {}
 
   const std::string& field() const { return field_; }  // its path; "" for the whole text
