@@ -71,93 +71,126 @@ std::string key_text(std::string_view quoted) {
 // that however deep the text nests, reading it cannot run out of stack.
 struct Open {
   bool list;
-  std::string path;
+  size_t path_length;          // of its own path, which its members' paths begin with
+  bool on_target;              // its path begins the path looked for
   size_t index = 0;            // a list: the element being read
-  std::set<std::string> keys;  // an object: the keys read so far
+  std::set<std::string> keys;  // an object: the keys read so far (only when looking for them)
 };
 
-std::string member_path(const std::string& parent, const std::string& key) {
-  return parent.empty() ? key : parent + "." + key;
-}
+// Reads the text as far as it is JSON, keeping only the path of the value being read; stops at
+// the value at the target path when one is given, else looks for a key given twice.
+class Scan {
+ public:
+  Scan(std::string_view text, const std::string* target) : cursor_(text), target_(target) {}
 
-std::string element_path(const std::string& parent, size_t index) {
-  return parent + "[" + std::to_string(index) + "]";
-}
+  std::optional<JsonPositions::Place> found;
+  std::optional<JsonPositions::RepeatedKey> repeated;
 
-}  // namespace
-
-JsonPositions::JsonPositions(std::string_view text) {
-  Cursor cursor(text);
-  std::vector<Open> open;
-  enum class Next { kValue, kKey, kAfterValue };
-  Next next = Next::kValue;
-  std::string path;
-  std::optional<TextPosition> key;
-  for (;;) {
-    cursor.skip_blanks();
-    if (cursor.done()) return;
-    if (next == Next::kValue) {
-      places_[path] = Place{cursor.position(), key};
-      key.reset();
-      const char c = cursor.peek();
-      if (c == '{' || c == '[') {
-        cursor.advance();
-        open.push_back(Open{c == '[', path, 0, {}});
-        cursor.skip_blanks();
-        if (cursor.done()) return;
-        if (cursor.peek() == (c == '[' ? ']' : '}')) {
-          cursor.advance();
-          open.pop_back();
-          next = Next::kAfterValue;
-        } else if (c == '[') {
-          path = element_path(open.back().path, 0);
-        } else {
-          next = Next::kKey;
+  void run() {
+    enum class Next { kValue, kKey, kAfterValue };
+    Next next = Next::kValue;
+    bool on_target = true;  // the path of the value about to be read begins the target
+    std::optional<TextPosition> key;
+    for (;;) {
+      cursor_.skip_blanks();
+      if (cursor_.done()) return;
+      if (next == Next::kValue) {
+        if (target_ && on_target && path_.size() == target_->size()) {
+          found = JsonPositions::Place{cursor_.position(), key};
+          return;
         }
-        continue;
-      }
-      if (!(c == '"' ? cursor.skip_string() : cursor.skip_scalar())) return;
-      next = Next::kAfterValue;
-    } else if (next == Next::kKey) {
-      if (cursor.peek() != '"') return;
-      const TextPosition key_at = cursor.position();
-      const size_t from = cursor.offset();
-      if (!cursor.skip_string()) return;
-      const std::string name = key_text(cursor.slice(from, cursor.offset()));
-      path = member_path(open.back().path, name);
-      if (!open.back().keys.insert(name).second && !repeated_key_) {
-        repeated_key_ = RepeatedKey{path, key_at};
-      }
-      cursor.skip_blanks();
-      if (cursor.done() || cursor.peek() != ':') return;
-      cursor.advance();
-      key = key_at;
-      next = Next::kValue;
-    } else {
-      if (open.empty()) return;
-      Open& innermost = open.back();
-      const char c = cursor.peek();
-      if (c == ',') {
-        cursor.advance();
-        if (innermost.list) {
-          path = element_path(innermost.path, ++innermost.index);
-          next = Next::kValue;
-        } else {
-          next = Next::kKey;
+        key.reset();
+        const char c = cursor_.peek();
+        if (c == '{' || c == '[') {
+          cursor_.advance();
+          open_.push_back(Open{c == '[', path_.size(), on_target, 0, {}});
+          cursor_.skip_blanks();
+          if (cursor_.done()) return;
+          if (cursor_.peek() == (c == '[' ? ']' : '}')) {
+            cursor_.advance();
+            close();
+            next = Next::kAfterValue;
+          } else if (c == '[') {
+            on_target = enter("[0]");
+          } else {
+            next = Next::kKey;
+          }
+          continue;
         }
-      } else if (c == (innermost.list ? ']' : '}')) {
-        cursor.advance();
-        open.pop_back();
+        if (!(c == '"' ? cursor_.skip_string() : cursor_.skip_scalar())) return;
+        next = Next::kAfterValue;
+      } else if (next == Next::kKey) {
+        if (cursor_.peek() != '"') return;
+        const TextPosition key_at = cursor_.position();
+        const size_t from = cursor_.offset();
+        if (!cursor_.skip_string()) return;
+        const std::string name = key_text(cursor_.slice(from, cursor_.offset()));
+        on_target = enter(open_.back().path_length == 0 ? name : "." + name);
+        if (!target_ && !open_.back().keys.insert(name).second && !repeated) {
+          repeated = JsonPositions::RepeatedKey{path_, key_at};
+          return;
+        }
+        cursor_.skip_blanks();
+        if (cursor_.done() || cursor_.peek() != ':') return;
+        cursor_.advance();
+        key = key_at;
+        next = Next::kValue;
       } else {
-        return;
+        if (open_.empty()) return;
+        Open& innermost = open_.back();
+        const char c = cursor_.peek();
+        if (c == ',') {
+          cursor_.advance();
+          if (innermost.list) {
+            on_target = enter("[" + std::to_string(++innermost.index) + "]");
+            next = Next::kValue;
+          } else {
+            next = Next::kKey;
+          }
+        } else if (c == (innermost.list ? ']' : '}')) {
+          cursor_.advance();
+          close();
+        } else {
+          return;
+        }
       }
     }
   }
+
+ private:
+  // The path becomes that of the innermost open value's member or element; whether it still
+  // begins the target. Only the part it adds is compared, so a long path costs once.
+  bool enter(const std::string& step) {
+    const Open& parent = open_.back();
+    path_.resize(parent.path_length);
+    path_ += step;
+    return target_ && parent.on_target &&
+           target_->compare(parent.path_length, step.size(), step) == 0 &&
+           target_->size() >= path_.size();
+  }
+  void close() {
+    path_.resize(open_.back().path_length);
+    open_.pop_back();
+  }
+
+  Cursor cursor_;
+  const std::string* target_;
+  std::vector<Open> open_;
+  std::string path_;
+};
+
+}  // namespace
+
+JsonPositions::JsonPositions(std::string_view text) : text_(text) {
+  Scan scan(text, nullptr);
+  scan.run();
+  repeated_key_ = std::move(scan.repeated);
 }
 
-const JsonPositions::Place* JsonPositions::find(const std::string& path) const {
-  const auto found = places_.find(path);
-  return found == places_.end() ? nullptr : &found->second;
+std::optional<JsonPositions::Place> JsonPositions::find(const std::string& path) const {
+  Scan scan(text_, &path);
+  scan.run();
+  return scan.found;
 }
 
 }  // namespace uncool::sim

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "uncool_pc/text_position.h"
 
@@ -11,7 +10,9 @@ namespace uncool::sim {
 
 // Where each value of a JSON text stands, by the path that names it in the scenario's messages:
 // "tail", "display.cursor[1]", "files.SUB\NAME"; the whole document is "". The JSON library
-// keeps no positions, so this reads the text once more for them.
+// keeps no positions, so this reads the text again for them: once for a key given twice, and
+// once for each place asked for, keeping no more than the path it stands at. The text must
+// outlive it.
 class JsonPositions {
  public:
   struct Place {
@@ -27,12 +28,12 @@ class JsonPositions {
   explicit JsonPositions(std::string_view text);
 
   // The place of the value at the path; nothing for a path the text does not hold.
-  const Place* find(const std::string& path) const;
+  std::optional<Place> find(const std::string& path) const;
   // The first key given twice in one object, if any.
   const std::optional<RepeatedKey>& repeated_key() const { return repeated_key_; }
 
  private:
-  std::unordered_map<std::string, Place> places_;
+  std::string_view text_;
   std::optional<RepeatedKey> repeated_key_;
 };
 

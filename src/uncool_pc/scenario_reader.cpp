@@ -539,7 +539,7 @@ std::string parse_error_text(const json::parse_error& error) {
 ScenarioError placed(ScenarioError error, const JsonPositions& positions) {
   std::string path = error.field();
   for (;;) {
-    if (const JsonPositions::Place* place = positions.find(path)) {
+    if (const auto place = positions.find(path)) {
       error.position =
           error.part() == ScenarioError::Part::kKey && place->key && path == error.field()
               ? *place->key
