@@ -35,8 +35,8 @@ testing::ProcessRun run_uncool_pc(const std::string& directory,
   return testing::run_uncool(directory, arguments, options);
 }
 
-// Only a word that is the whole command line (or --view before the scenario) is an option; the
-// scenario comes from a file, or from standard input for "-".
+// Only a word that is the whole command line (or --view before the scenario, --check before one
+// or more) is an option; the scenario comes from a file, or from standard input for "-".
 TEST(UncoolPc, TheCommandLine) {
   struct Case {
     const char* name;
