@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(outcome.message.find('\n') == std::string::npos, "the message is one line");
   if (outcome.status == sim::kInvalidScenarioStatus) {
     check(outcome.output.empty(), "an invalid scenario has no transcript");
-    check(outcome.message.starts_with("scenario: "), "the message says it is the scenario");
-    // Valid JSON that is no valid scenario: the message names the field, or says the whole
-    // document is not an object.
+    check(outcome.message.starts_with("uncool-pc: <stdin>:"), "the message names the file");
+    // Valid JSON that is no valid scenario: the message names the place and the field, or says
+    // the whole document is not an object.
     if (nlohmann::json::accept(text)) {
-      check(outcome.message.find("field '") != std::string::npos ||
-                outcome.message == "scenario: expected a JSON object",
+      check(outcome.message.find(": field '") != std::string::npos ||
+                outcome.message.ends_with(": expected a JSON object"),
             "the message names the field");
     }
     return 0;

@@ -1,12 +1,14 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
-// what happened, as one JSON object or, with --view, as the screen for people. The statuses are
-// those of run_uncool_pc; --help and --version answer on standard output with 0, a command line
-// that names no one scenario gets the usage on standard error with 2.
+// what happened, as one JSON object or, with --view, as the screen for people; with --check it
+// holds each run against the scenario's expectation. The statuses are those of run_uncool_pc
+// (of check_scenarios with --check); --help and --version answer on standard output with 0, a
+// command line that names no one scenario gets the usage on standard error with 2.
 #include <unistd.h>
 
 #include <csignal>
 #include <iostream>
 
+#include "uncool_pc/check.h"
 #include "uncool_pc/command_line.h"
 #include "uncool_pc/run.h"
 #include "uncool_pc/run_view.h"
@@ -30,6 +32,15 @@ int main(int argc, char** argv) {
     case sim::UncoolPcRequest::Kind::kUsageError:
       std::cerr << sim::kUncoolPcUsageHint;
       return sim::kInvalidScenarioStatus;
+    case sim::UncoolPcRequest::Kind::kCheck: {
+      const int status = sim::check_scenarios(request.checked, std::cout);
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "uncool-pc: cannot write the check to standard output\n";
+        return sim::kOutputNotWrittenStatus;
+      }
+      return status;
+    }
     case sim::UncoolPcRequest::Kind::kRun:
       break;
   }

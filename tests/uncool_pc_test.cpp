@@ -21,6 +21,10 @@ namespace files = host::testing;
 
 constexpr char kScenario[] = R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}})";
 
+// A scenario that states what the run must give.
+constexpr char kHeldScenario[] =
+    R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}, "expect": {"exit_code": 0}})";
+
 // A Hercules card in mode 2: the retrace wait of the first cell never ends.
 constexpr char kHangingScenario[] =
     R"({"display": {"adapter": "hercules", "mode": 2}, "tail": "T.LTR", "files": {"T.LTR": ""}})";
@@ -32,8 +36,8 @@ testing::ProcessRun run_uncool_pc(const std::string& directory,
   return testing::run_uncool(directory, arguments, options);
 }
 
-// Only a word that is the whole command line (or --view before the scenario) is an option; the
-// scenario comes from a file, or from standard input for "-".
+// Only a word that is the whole command line (or --view before the scenario, --check before one
+// or more) is an option; the scenario comes from a file, or from standard input for "-".
 TEST(UncoolPc, TheCommandLine) {
   struct Case {
     const char* name;
@@ -75,13 +79,26 @@ TEST(UncoolPc, TheCommandLine) {
        {"--view", "bad.json"},
        2,
        "",
-       "scenario: field 'memory': expected a whole number\n"},
+       "uncool-pc: bad.json:1:12: field 'memory': expected a whole number\n"},
       {"a view of a program that waits for ever",
        {"--view", "hang.json"},
        3,
        "+",
        "uncool-pc: the program waits for ever: a change of the display status register at 3DAh\n"},
       {"two views", {"--view", "s.json", "s.json"}, 2, "", "Usage: uncool-pc"},
+      {"a check that holds",
+       {"--check", "held.json"},
+       0,
+       "ok held.json\nchecked 1 scenario: 1 ok, 0 failed\n",
+       ""},
+      {"a check that fails among several",
+       {"--check", "held.json", "s.json", "-"},
+       1,
+       "ok held.json\nFAIL s.json\n  states no expectation: no 'expect' field and no "
+       "s.expect.json\nok -\nchecked 3 scenarios: 2 ok, 1 failed\n",
+       ""},
+      {"a check of nothing", {"--check"}, 2, "", "Usage: uncool-pc"},
+      {"a check of a view", {"--check", "--view", "s.json"}, 1, "FAIL --view\n", ""},
   };
   for (const Case& c : cases) {
     const files::TemporaryDirectory directory("uncool-pc-line-");
@@ -91,7 +108,8 @@ TEST(UncoolPc, TheCommandLine) {
     files::write_file(directory / "bad.json", R"({"memory": "much"})");
     files::write_file(directory / "hang.json", kHangingScenario);
     testing::ProcessOptions options;
-    options.standard_input = kScenario;
+    files::write_file(directory / "held.json", kHeldScenario);
+    options.standard_input = kHeldScenario;
     const testing::ProcessRun run = run_uncool_pc(directory.path(), c.arguments, options);
     ASSERT_TRUE(run.started) << c.name;
     EXPECT_EQ(run.status, c.status) << c.name << "; stderr: " << run.standard_error;

@@ -2,17 +2,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uncool::sim {
 
 // What a command line of uncool-pc asks for. Only a word that is the whole command line is
-// --help or --version, and --view only before the one scenario; any other word names a
-// scenario file, "-" standard input.
+// --help or --version, --view only before the one scenario and --check only before one or more;
+// any other word names a scenario file, "-" standard input.
 struct UncoolPcRequest {
-  enum class Kind { kHelp, kVersion, kRun, kUsageError };
+  enum class Kind { kHelp, kVersion, kRun, kCheck, kUsageError };
   Kind kind = Kind::kUsageError;
   bool view = false;     // the screen for people instead of the transcript
   std::string scenario;  // kRun: a path, or "-"
+  std::vector<std::string> checked;  // kCheck: the scenarios to hold against their expectations
 };
 
 UncoolPcRequest read_uncool_pc_command_line(int argument_count, const char* const* arguments);

@@ -16,7 +16,9 @@ int run_uncool_pc(const std::string& scenario_path, const RunTeller& tell,
               << source.reason << '\n';
     return kInvalidScenarioStatus;
   }
-  const ScenarioOutcome outcome = run_scenario_text(source.text, tell);
+  const ScenarioOutcome outcome = run_scenario_text(
+      source.text, tell,
+      scenario_path == "-" ? kStandardInputName : std::string_view(scenario_path));
   if (!outcome.output.empty()) std::cout << outcome.output << '\n';
   std::cout.flush();
   if (!outcome.message.empty()) std::cerr << outcome.message << '\n';

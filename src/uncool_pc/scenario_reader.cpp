@@ -14,6 +14,8 @@
 #include "platform/sim/dos/path.h"
 #include "platform/sim/pc/machine_halt.h"
 #include "uncool_pc/byte_string.h"
+#include "uncool_pc/dos_name_fault.h"
+#include "uncool_pc/json_positions.h"
 
 namespace uncool::sim {
 namespace {
@@ -68,7 +70,11 @@ class Field {
   Field(const json& value, std::string name) : value_(value), name_(std::move(name)) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw ScenarioError("scenario: field '" + name_ + "': " + what);
+    throw ScenarioError("field '" + name_ + "': " + what, name_);
+  }
+  // A fault of the member's key rather than of its value.
+  [[noreturn]] void fail_key(const std::string& what) const {
+    throw ScenarioError("field '" + name_ + "': " + what, name_, ScenarioError::Part::kKey);
   }
 
   const json& value() const { return value_; }
@@ -87,7 +93,7 @@ class Field {
     if (!value_.is_object()) fail("expected an object");
     for (const auto& [key, unused] : value_.items()) {
       if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-        Field(unused, name_ + "." + key).fail("unknown field");
+        Field(unused, name_ + "." + key).fail_key("unknown field");
       }
     }
   }
@@ -222,21 +228,23 @@ std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
   for (const auto& [key, content] : field.value().items()) {
     const Field entry(content, field.name() + "." + key);
     auto name = bytes_from_text(key);
-    if (!name) entry.fail("the name holds a character above U+00FF");
+    if (!name) entry.fail_key("the name holds a character above U+00FF");
     const auto path = parse_dos_path(*name);
     if (!path.valid() || path.components.empty()) {
-      entry.fail("expected a name on drive A, B or C, such as \"SUB\\\\NAME\"");
+      const std::string fault = dos_name_fault(*name);
+      entry.fail_key(fault.empty() ? "expected a name on drive A, B or C, such as \"SUB\\\\NAME\""
+                                   : "the name " + fault);
     }
     if (path.altered || path.wildcards) {
-      entry.fail(
+      entry.fail_key(
           "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
           "wildcards or blanks at their end");
     }
     if (!path.directory && dos_device_named(path.components.back())) {
-      entry.fail("names one of DOS's devices, which no file can be");
+      entry.fail_key("names one of DOS's devices, which no file can be");
     }
     if (std::any_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-      entry.fail("expected a DOS name in upper case");
+      entry.fail_key("expected a DOS name in upper case");
     }
     Bytes canonical = path.joined();
     Bytes data = entry.bytes();
@@ -244,7 +252,7 @@ std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
       if (!data.empty()) entry.fail("a directory (a name ending in \"\\\") has no content");
       canonical += '\\';
     }
-    if (!names.insert(canonical).second) entry.fail("names a file given twice");
+    if (!names.insert(canonical).second) entry.fail_key("names a file given twice");
     // Kept as spelled, for the transcript; the disk reads the name as DOS does.
     files.emplace_back(std::move(*name), std::move(data));
   }
@@ -397,22 +405,30 @@ uint8_t default_video_mode(DisplayAdapter adapter) {
 }
 
 Scenario parse_scenario(const json& document) {
-  if (!document.is_object()) throw ScenarioError("scenario: expected a JSON object");
+  if (!document.is_object()) throw ScenarioError("expected a JSON object");
   auto field = [&](std::string_view key) {
     return Field(document.at(std::string(key)), std::string(key));
   };
   for (const auto& [key, value] : document.items()) {
-    static constexpr std::array<std::string_view, 24> kKnown{
+    static constexpr std::array<std::string_view, 26> kKnown{
         "description",  "dos_version",   "memory",     "cpu",   "fpu",       "environment",
         "tail",         "display",       "screen",     "files", "read_only", "write_protected",
         "disk_free",    "faults",        "keys",       "com1",  "com2",      "nmi",
-        "divide_error", "overflow_trap", "speaker_on", "timer", "comment",   "break_checking"};
+        "divide_error", "overflow_trap", "speaker_on", "timer", "comment",   "break_checking",
+        "$schema",      "expect"};
     if (std::find(kKnown.begin(), kKnown.end(), key) == kKnown.end()) {
-      Field(value, key).fail("unknown field");
+      Field(value, key).fail_key("unknown field");
     }
   }
 
   Scenario s;
+  // Read by editors and by --check, not by the run.
+  if (document.contains("$schema") && !document.at("$schema").is_string()) {
+    field("$schema").fail("expected a string");
+  }
+  if (document.contains("expect") && !document.at("expect").is_object()) {
+    field("expect").fail("expected an object of the transcript's fields");
+  }
   if (document.contains("description")) field("description").bytes();
   if (document.contains("comment")) field("comment").bytes();
   if (document.contains("dos_version")) s.dos_version = field("dos_version").byte_value();
@@ -510,6 +526,37 @@ Scenario parse_scenario(const json& document) {
   return s;
 }
 
+namespace {
+
+// The text of the JSON library's parse error without its number and position, which the message
+// gives in its own form: "syntax error while parsing value - unexpected end of input; ...".
+std::string parse_error_text(const json::parse_error& error) {
+  const std::string text = error.what();
+  const size_t at = text.find("parse error");
+  const size_t colon = at == std::string::npos ? at : text.find(": ", at);
+  return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// The error placed where its field stands in the text: its key or its value, or, for a field
+// the text does not hold as named, the nearest enclosing one.
+ScenarioError placed(ScenarioError error, const JsonPositions& positions) {
+  std::string path = error.field();
+  for (;;) {
+    if (const auto place = positions.find(path)) {
+      error.position =
+          error.part() == ScenarioError::Part::kKey && place->key && path == error.field()
+              ? *place->key
+              : place->value;
+      return error;
+    }
+    if (path.empty()) return error;
+    const size_t cut = path.find_last_of(".[");
+    path.resize(cut == std::string::npos ? 0 : cut);
+  }
+}
+
+}  // namespace
+
 Scenario parse_scenario_text(std::string_view text) {
   FieldPath path;
   json document;
@@ -517,13 +564,37 @@ Scenario parse_scenario_text(std::string_view text) {
     document = json::parse(text, [&path](int, json::parse_event_t event, json& parsed) {
       return path.step(event, parsed);
     });
+  } catch (const json::parse_error& error) {
+    ScenarioError located("not valid JSON: " + parse_error_text(error));
+    // The library counts the bytes it read, the one it stopped at included.
+    located.position = position_of_offset(text, error.byte == 0 ? 0 : error.byte - 1);
+    throw located;
   } catch (const json::out_of_range&) {
     // The one fault of a value the reader finds itself: a number beyond what a double holds.
-    if (path.empty()) throw;
+    const JsonPositions positions(text);
+    const std::string name = path.name();
+    if (name.empty() || name.starts_with("[")) {
+      throw placed(ScenarioError("expected a JSON object"), positions);
+    }
     const json unread;
-    Field(unread, path.name()).fail("holds a number too large to represent");
+    try {
+      Field(unread, name).fail("holds a number too large to represent");
+    } catch (const ScenarioError& error) {
+      throw placed(error, positions);
+    }
   }
-  return parse_scenario(document);
+  const JsonPositions positions(text);
+  if (const auto& repeated = positions.repeated_key()) {
+    ScenarioError error("field '" + repeated->path + "': given twice in one object", repeated->path,
+                        ScenarioError::Part::kKey);
+    error.position = repeated->key;
+    throw error;
+  }
+  try {
+    return parse_scenario(document);
+  } catch (const ScenarioError& error) {
+    throw placed(error, positions);
+  }
 }
 
 }  // namespace uncool::sim

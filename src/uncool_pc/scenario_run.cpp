@@ -5,6 +5,7 @@
 #include "conversion/conversion_pass.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/pc/machine_halt.h"
+#include "uncool_pc/printable_text.h"
 #include "uncool_pc/program_inspection.h"
 #include "uncool_pc/scenario_reader.h"
 #include "uncool_pc/transcript.h"
@@ -13,26 +14,33 @@ namespace uncool::sim {
 
 namespace {
 
-ScenarioOutcome invalid(const std::string& message) {
-  return {kInvalidScenarioStatus, "", message.substr(0, message.find('\n'))};
+// The one line for standard error, in the form editors and build tools read:
+// "uncool-pc: FILE:LINE:COLUMN: message", without the place when there is none.
+ScenarioOutcome invalid(std::string_view source, const std::optional<TextPosition>& position,
+                        const std::string& what) {
+  std::string message = "uncool-pc: " + printable_text(source);
+  if (position) {
+    message += ":" + std::to_string(position->line) + ":" + std::to_string(position->column);
+  }
+  message += ": " + printable_text(what.substr(0, what.find('\n')));
+  return {kInvalidScenarioStatus, "", message};
 }
 
 }  // namespace
 
 ScenarioOutcome run_scenario_text(std::string_view text) {
-  return run_scenario_text(text, transcript_text);
+  return run_scenario_text(text, transcript_text, kStandardInputName);
 }
 
-ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell) {
+ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell,
+                                  std::string_view source) {
   Scenario scenario;
   try {
     scenario = parse_scenario_text(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    return invalid(std::string("scenario: not valid JSON: ") + error.what());
   } catch (const ScenarioError& error) {
-    return invalid(error.what());
+    return invalid(source, error.position, error.what());
   } catch (const nlohmann::json::exception& error) {
-    return invalid(std::string("scenario: ") + error.what());
+    return invalid(source, std::nullopt, error.what());
   }
 
   SimMachine sim(scenario);

@@ -18,10 +18,15 @@ struct ScenarioOutcome {
 
 inline constexpr int kInvalidScenarioStatus = 2;
 
+// What messages call the scenario read from standard input.
+inline constexpr std::string_view kStandardInputName = "<stdin>";
+
 // Reads a scenario from its bytes, runs the program on the simulated PC it describes and gives
 // what the teller makes of the run (by default the transcript, one JSON object in plain ASCII);
-// an invalid scenario gives a one-line message instead.
-ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell);
+// an invalid scenario gives a one-line message instead, which names the file as source and the
+// place in it: "uncool-pc: T.json:3:14: field 'memory': expected a whole number".
+ScenarioOutcome run_scenario_text(std::string_view text, const RunTeller& tell,
+                                  std::string_view source);
 ScenarioOutcome run_scenario_text(std::string_view text);
 
 }  // namespace uncool::sim

@@ -39,6 +39,7 @@ TEST(InstallTest, PutsTheProgramsTheManualPagesAndTheDocuments) {
       "share/man/man1/uncool-pc.1.gz",
       "share/doc/uncool/README.md",
       "share/doc/uncool/scenario.md",
+      "share/doc/uncool/scenario.schema.json",
       "share/doc/uncool/LICENSE",
       "share/doc/uncool/examples/cool.ltr",
   };

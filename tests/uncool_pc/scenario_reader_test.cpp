@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "uncool_pc/scenario_run.h"
+#include "uncool_pc/transcript.h"
+
 namespace uncool::sim {
 namespace {
 
@@ -106,103 +109,114 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown field", R"({"colour": 1})", "scenario: field 'colour': unknown field"},
-      {"memory as text", R"({"memory": "640K"})",
-       "scenario: field 'memory': expected a whole number"},
-      {"memory as fraction", R"({"memory": 1.5})",
-       "scenario: field 'memory': expected a whole number"},
+      {"unknown field", R"({"colour": 1})", "field 'colour': unknown field"},
+      {"memory as text", R"({"memory": "640K"})", "field 'memory': expected a whole number"},
+      {"memory as fraction", R"({"memory": 1.5})", "field 'memory': expected a whole number"},
       {"memory too large", R"({"memory": 1048560})",
-       "scenario: field 'memory': expected a whole number from 0 to 1048544"},
+       "field 'memory': expected a whole number from 0 to 1048544"},
       {"negative version", R"({"dos_version": -1})",
-       "scenario: field 'dos_version': expected a whole number from 0 to 255"},
-      {"cpu", R"({"cpu": "386"})", "scenario: field 'cpu': expected one of 8086, 286"},
-      {"fpu", R"({"fpu": 1})", "scenario: field 'fpu': expected true or false"},
-      {"tail above FF", R"({"tail": "\u0100"})",
-       "scenario: field 'tail': holds a character above U+00FF"},
+       "field 'dos_version': expected a whole number from 0 to 255"},
+      {"cpu", R"({"cpu": "386"})", "field 'cpu': expected one of 8086, 286"},
+      {"fpu", R"({"fpu": 1})", "field 'fpu': expected true or false"},
+      {"tail above FF", R"({"tail": "\u0100"})", "field 'tail': holds a character above U+00FF"},
       {"environment not a list", R"({"environment": "PATH=C:\\"})",
-       "scenario: field 'environment': expected a list"},
+       "field 'environment': expected a list"},
       {"environment entry empty", R"({"environment": ["A=1", ""]})",
-       "scenario: field 'environment[1]': an entry is not empty and holds no NUL"},
+       "field 'environment[1]': an entry is not empty and holds no NUL"},
       {"adapter", R"({"display": {"adapter": "tandy"}})",
-       "scenario: field 'display.adapter': expected one of mda, cga, ega-mono, ega-colour, mcga, "
+       "field 'display.adapter': expected one of mda, cga, ega-mono, ega-colour, mcga, "
        "vga, hercules, incolor"},
       {"display unknown", R"({"display": {"colour": true}})",
-       "scenario: field 'display.colour': unknown field"},
+       "field 'display.colour': unknown field"},
       {"page", R"({"display": {"page": 8}})",
-       "scenario: field 'display.page': expected a whole number from 0 to 7"},
+       "field 'display.page': expected a whole number from 0 to 7"},
       {"cursor row", R"({"display": {"cursor": [25, 0]}})",
-       "scenario: field 'display.cursor[0]': expected a whole number from 0 to 24"},
+       "field 'display.cursor[0]': expected a whole number from 0 to 24"},
       {"cursor size", R"({"display": {"cursor": [1]}})",
-       "scenario: field 'display.cursor': expected a list of two whole numbers"},
+       "field 'display.cursor': expected a list of two whole numbers"},
       {"files not object", R"({"files": ["A"]})",
-       "scenario: field 'files': expected an object of names and contents"},
+       "field 'files': expected an object of names and contents"},
       {"file on drive D", R"({"files": {"D:X.TXT": ""}})",
-       "scenario: field 'files.D:X.TXT': expected a name on drive A, B or C, such as "
-       "\"SUB\\\\NAME\""},
+       "field 'files.D:X.TXT': the name is on drive D:, which the PC does not have (expected "
+       "A:, B: or C:)"},
+      {"plus in a name", R"({"files": {"T+.TXT": ""}})",
+       "field 'files.T+.TXT': the name holds the character '+', which DOS refuses in a name"},
+      {"comma in a directory", R"({"files": {"A,B\\T.TXT": ""}})",
+       "field 'files.A,B\\T.TXT': the name holds the character ',', which DOS refuses in a "
+       "name"},
+      {"two dots", R"({"files": {"T.L.TR": ""}})",
+       "field 'files.T.L.TR': the name holds a second '.' in the part \"T.L.TR\""},
+      {"two separators in a row", R"({"files": {"SUB\\\\T.TXT": ""}})",
+       "field 'files.SUB\\\\T.TXT': the name has an empty part: two separators in a row"},
+      {"empty name", R"({"files": {"": ""}})", "field 'files.': the name is empty: names no file"},
+      {"drive alone", R"({"files": {"A:": ""}})",
+       "field 'files.A:': the name is empty: names no file"},
+      {"extension without a name", R"({"files": {"SUB\\.TXT": ""}})",
+       "field 'files.SUB\\.TXT': the name has a part with no name before its dot: \".TXT\""},
+      {"above the root", R"({"files": {"..\\T.TXT": ""}})",
+       "field 'files...\\T.TXT': the name goes above the root with \"..\""},
       {"name longer than DOS keeps", R"({"files": {"SUB\\VERYLONGNAME.TXT": ""}})",
-       "scenario: field 'files.SUB\\VERYLONGNAME.TXT': expected a DOS name of parts of at most 8 "
+       "field 'files.SUB\\VERYLONGNAME.TXT': expected a DOS name of parts of at most 8 "
        "characters, a dot and 3, without wildcards or blanks at their end"},
       {"wildcard", R"({"files": {"T?.TXT": ""}})",
-       "scenario: field 'files.T?.TXT': expected a DOS name of parts of at most 8 characters, a "
+       "field 'files.T?.TXT': expected a DOS name of parts of at most 8 characters, a "
        "dot and 3, without wildcards or blanks at their end"},
       {"device name", R"({"files": {"SUB\\NUL.TXT": ""}})",
-       "scenario: field 'files.SUB\\NUL.TXT': names one of DOS's devices, which no file can be"},
+       "field 'files.SUB\\NUL.TXT': names one of DOS's devices, which no file can be"},
       {"file in lower case", R"({"files": {"table.txt": ""}})",
-       "scenario: field 'files.table.txt': expected a DOS name in upper case"},
-      {"file content", R"({"files": {"T.TXT": 5}})",
-       "scenario: field 'files.T.TXT': expected a string"},
+       "field 'files.table.txt': expected a DOS name in upper case"},
+      {"file content", R"({"files": {"T.TXT": 5}})", "field 'files.T.TXT': expected a string"},
       {"read_only names no file", R"({"read_only": ["T.TXT"]})",
-       "scenario: field 'read_only[0]': names no file of 'files'"},
+       "field 'read_only[0]': names no file of 'files'"},
       {"disk_free negative", R"({"disk_free": -1})",
-       "scenario: field 'disk_free': expected a whole number from 0 to 4294967295"},
+       "field 'disk_free': expected a whole number from 0 to 4294967295"},
       {"fault service", R"({"faults": [{"service": "delete", "nth": 1, "system": 5}]})",
-       "scenario: field 'faults[0].service': expected one of open, create, seek, read, write, "
+       "field 'faults[0].service': expected one of open, create, seek, read, write, "
        "close"},
       {"fault nth", R"({"faults": [{"service": "read", "nth": 0, "system": 5}]})",
-       "scenario: field 'faults[0].nth': expected a whole number from 1 to 1000000000"},
+       "field 'faults[0].nth': expected a whole number from 1 to 1000000000"},
       {"fault without kind", R"({"faults": [{"service": "read", "nth": 1}]})",
-       "scenario: field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
       {"fault with two kinds",
        R"({"faults": [{"service": "read", "nth": 1, "system": 2, "hardware": 2}]})",
-       "scenario: field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
       {"accept on a read", R"({"faults": [{"service": "read", "nth": 1, "accept": 2}]})",
-       "scenario: field 'faults[0].accept': only a write can accept fewer bytes"},
+       "field 'faults[0].accept': only a write can accept fewer bytes"},
       {"hardware code", R"({"faults": [{"service": "write", "nth": 1, "hardware": 256}]})",
-       "scenario: field 'faults[0].hardware': expected a whole number from 0 to 255"},
+       "field 'faults[0].hardware': expected a whole number from 0 to 255"},
       {"key at", R"({"keys": [{"at": "read:0", "scan": 1}]})",
-       "scenario: field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\", \"wait:N\" (N "
+       "field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\", \"wait:N\" (N "
        "from 1)"},
       {"key at a wait past the limit", R"({"keys": [{"at": "wait:1000001", "scan": 1}]})",
-       "scenario: field 'keys[0].at': expected \"wait:N\" with N at most 1000000, the "
+       "field 'keys[0].at': expected \"wait:N\" with N at most 1000000, the "
        "machine's waits-for-ever limit"},
-      {"key without scan", R"({"keys": [{"at": "pass"}]})",
-       "scenario: field 'keys[0]': needs 'scan'"},
+      {"key without scan", R"({"keys": [{"at": "pass"}]})", "field 'keys[0]': needs 'scan'"},
       {"nmi at startup", R"({"nmi": [{"at": "startup", "kind": "overflow"}]})",
-       "scenario: field 'nmi[0].at': expected \"read:N\" (N from 1)"},
+       "field 'nmi[0].at': expected \"read:N\" (N from 1)"},
       {"nmi kind", R"({"nmi": [{"at": "read:1", "kind": "parity"}]})",
-       "scenario: field 'nmi[0].kind': expected one of zero-divide, overflow, invalid-store, "
+       "field 'nmi[0].kind': expected one of zero-divide, overflow, invalid-store, "
        "invalid-divide, other-fpu, not-fpu"},
       {"divide_error", R"({"divide_error": "wait:1"})",
-       "scenario: field 'divide_error': expected \"read:N\" (N from 1)"},
-      {"com1 cts", R"({"com1": {"cts": "yes"}})",
-       "scenario: field 'com1.cts': expected true or false"},
+       "field 'divide_error': expected \"read:N\" (N from 1)"},
+      {"com1 cts", R"({"com1": {"cts": "yes"}})", "field 'com1.cts': expected true or false"},
       {"com2 arrive at read", R"({"com2": {"arrive": [{"at": "read:1", "bytes": "x"}]}})",
-       "scenario: field 'com2.arrive[0].at': expected \"wait:N\" (N from 1)"},
-      {"arrival past the limit", R"({"com1": {"arrive": [{"at": "wait:2000000000", "bytes": "x"}]}})",
-       "scenario: field 'com1.arrive[0].at': expected \"wait:N\" with N at most 1000000, the "
+       "field 'com2.arrive[0].at': expected \"wait:N\" (N from 1)"},
+      {"arrival past the limit",
+       R"({"com1": {"arrive": [{"at": "wait:2000000000", "bytes": "x"}]}})",
+       "field 'com1.arrive[0].at': expected \"wait:N\" with N at most 1000000, the "
        "machine's waits-for-ever limit"},
       {"timer divisor", R"({"timer": {"divisor": 0}})",
-       "scenario: field 'timer.divisor': expected a whole number from 1 to 65536"},
+       "field 'timer.divisor': expected a whole number from 1 to 65536"},
       {"memory beyond a double", R"({"memory": 1e400})",
-       "scenario: field 'memory': holds a number too large to represent"},
+       "field 'memory': holds a number too large to represent"},
       {"negative number beyond a double", R"({"disk_free": -1e400})",
-       "scenario: field 'disk_free': holds a number too large to represent"},
+       "field 'disk_free': holds a number too large to represent"},
       {"number beyond a double in a list",
        R"({"display": {"page": 0, "cursor": [0, 1e999]}, "memory": 0})",
-       "scenario: field 'display.cursor[1]': holds a number too large to represent"},
+       "field 'display.cursor[1]': holds a number too large to represent"},
       {"number beyond a double after a list",
        R"({"keys": [{"at": "pass", "scan": 1}, {"at": "pass", "scan": 1E+400}]})",
-       "scenario: field 'keys[1].scan': holds a number too large to represent"},
+       "field 'keys[1].scan': holds a number too large to represent"},
   };
   for (const auto& c : cases) {
     try {
@@ -220,12 +234,78 @@ TEST(Scenario, TailHoldsAtMost126Bytes) {
     parse_scenario(json{{"tail", std::string(127, 'x')}});
     ADD_FAILURE() << "a tail of 127 bytes accepted";
   } catch (const ScenarioError& error) {
-    EXPECT_STREQ(error.what(), "scenario: field 'tail': longer than 126 bytes");
+    EXPECT_STREQ(error.what(), "field 'tail': longer than 126 bytes");
   }
 }
 
 TEST(Scenario, TopLevelMustBeAnObject) {
   EXPECT_THROW(parse_scenario(json::array()), ScenarioError);
+}
+
+// The message of an invalid scenario gives the file, the line and the column of the fault (of the
+// key for a fault of the key, of the value otherwise) in the form editors jump to, and never
+// puts a control byte on the terminal.
+TEST(Scenario, MessagesPointAtTheLine) {
+  struct Case {
+    const char* name;
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\n  \"tail\": ,\n}",
+       "uncool-pc: s.json:2:11: not valid JSON: syntax error while parsing value - unexpected "
+       "','; expected '[', '{', or a literal"},
+      {"a value", "{\n  \"tail\": \"T\",\n  \"memory\": \"640K\"\n}",
+       "uncool-pc: s.json:3:13: field 'memory': expected a whole number"},
+      {"an unknown key", "{\n  \"tail\": \"T\",\n  \"colour\": 1\n}",
+       "uncool-pc: s.json:3:3: field 'colour': unknown field"},
+      {"in a list",
+       "{\"keys\": [\n  {\"at\": \"pass\", \"scan\": 1},\n  {\"at\": \"read:0\", \"scan\": 1}]}",
+       "uncool-pc: s.json:3:10: field 'keys[1].at': expected \"startup\", \"pass\", \"read:N\", "
+       "\"wait:N\" (N from 1)"},
+      {"a member missing", "{\"keys\": [\n  {\"at\": \"pass\"}]}",
+       "uncool-pc: s.json:2:3: field 'keys[0]': needs 'scan'"},
+      {"columns after a tab", "{\n\t\"memory\": true}",
+       "uncool-pc: s.json:2:19: field 'memory': expected a whole number"},
+      {"columns after a character of two bytes", "{\"comment\": \"\xC3\xA9\", \"fpu\": 1}",
+       "uncool-pc: s.json:1:25: field 'fpu': expected true or false"},
+      {"a key given twice", "{\"tail\": \"A\",\n \"tail\": \"B\"}",
+       "uncool-pc: s.json:2:2: field 'tail': given twice in one object"},
+      {"a file given twice", "{\"files\": {\"T.TXT\": \"\", \"T.TXT\": \"x\"}}",
+       "uncool-pc: s.json:1:25: field 'files.T.TXT': given twice in one object"},
+      {"a key given twice in a list's object",
+       "{\"nmi\": [{\"at\": \"read:1\", \"at\": \"read:2\"}]}",
+       "uncool-pc: s.json:1:27: field 'nmi[0].at': given twice in one object"},
+      {"a name's fault at its key", "{\"files\": {\n  \"T;X.TXT\": \"\"}}",
+       "uncool-pc: s.json:2:3: field 'files.T;X.TXT': the name holds the character ';', which "
+       "DOS refuses in a name"},
+      {"a control byte escaped", "{\"files\": {\"T\\u0001.TXT\": \"\"}}",
+       "uncool-pc: s.json:1:12: field 'files.T\\u0001.TXT': the name holds the control byte "
+       "\\u0001, which DOS refuses in a name"},
+      {"an unknown key with an escape", "{\"\\u001b[2J\": 1}",
+       "uncool-pc: s.json:1:2: field '\\u001B[2J': unknown field"},
+      {"a number too large", "{\"display\": {\"cursor\": [0,\n 1e999]}}",
+       "uncool-pc: s.json:2:2: field 'display.cursor[1]': holds a number too large to represent"},
+      {"no object", "\n  [1]", "uncool-pc: s.json:2:3: expected a JSON object"},
+      {"no object holding a number too large", "[1e999]",
+       "uncool-pc: s.json:1:1: expected a JSON object"},
+  };
+  for (const Case& c : cases) {
+    const ScenarioOutcome outcome = run_scenario_text(c.json, transcript_text, "s.json");
+    EXPECT_EQ(outcome.status, kInvalidScenarioStatus) << c.name;
+    EXPECT_EQ(outcome.message, c.message) << c.name;
+  }
+}
+
+// "$schema" is for editors and "expect" for --check: both are taken without a change to the run,
+// and an expectation must be an object of fields.
+TEST(Scenario, SchemaAndExpectationAreAccepted) {
+  const Scenario s = parse_scenario_text(
+      R"({"$schema": "scenario.schema.json", "tail": "T", "expect": {"exit_code": 0}})");
+  EXPECT_EQ(s.tail, "T");
+  for (const char* text : {R"({"expect": [0]})", R"({"$schema": 1})"}) {
+    EXPECT_THROW(parse_scenario_text(text), ScenarioError) << text;
+  }
 }
 
 }  // namespace
