@@ -100,7 +100,7 @@ TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
     const ScenarioOutcome outcome =
         run_scenario_text(c.scenario, [&c](const SimMachine& sim, const RunEnd& end) {
           return run_view(sim, end, false, c.width);
-        });
+        }, "s.json");
     ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
     const std::vector<std::string> lines = lines_of(outcome.output);
     if (c.framed) {
