@@ -223,6 +223,38 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
   }
 }
 
+// No descriptor left is no handle left (67), at the open of the table, whichever kind of table it
+// is: with only its standard streams the program cannot open a disk table, and with one more it
+// opens the pipe's name but cannot make the copy of it that it reads.
+TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    bool table_on_a_pipe;
+  };
+  const Case cases[] = {
+      {"a disk table", 3, false},
+      {"a table on a pipe", 4, true},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    testing::ProcessOptions options;
+    options.descriptor_limit = c.limit;
+    std::string table = "table.ltr";
+    if (c.table_on_a_pipe) {
+      options.standard_input = pairs(3);
+      table = "/dev/stdin";
+    } else {
+      write_file(directory / table, pairs(3));
+    }
+    const ProcessRun run = run_uncool(directory.path(), {table}, options);
+    EXPECT_EQ(run.status, 67) << c.name;
+    EXPECT_EQ(run.standard_error, report(67, 38)) << c.name;
+    EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
+  }
+}
+
 // How far the process has read the file, by the offset of its descriptor open on it; nothing
 // while it holds no descriptor on it.
 std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {

@@ -162,6 +162,22 @@ TEST_F(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
   EXPECT_EQ(second.status, 68);
 }
 
+// The device is there; the program has no descriptor left to open it with (only its standard
+// streams), which is no handle left, not a missing port.
+TEST_F(SerialPortEndToEnd, NoDescriptorLeftForThePortIsNoHandleLeft) {
+  std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+  if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  const termios before = pty->slave_settings();
+  ASSERT_TRUE(pty->send("ab\r"));
+  testing::ProcessOptions options = with_com1(pty->slave_name());
+  options.descriptor_limit = 3;
+  const ProcessRun run = testing::run_uncool(directory_.path(), {"COM1:9600,N,8,1"}, options);
+  EXPECT_EQ(run.status, 67);
+  EXPECT_EQ(run.standard_error, "Error 67  at pgm-ctr: 38 \n");
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr"));
+  EXPECT_TRUE(same_settings(pty->slave_settings(), before));
+}
+
 TEST_F(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";

@@ -114,7 +114,7 @@ TEST(OpenSerialPort, NoRoomForTheEntryRaises14AndResetsThePort) {
 class RefusingPort final : public platform::SerialPortHardware {
  public:
   explicit RefusingPort(platform::SerialPortHardware& port) : port_(port) {}
-  bool claim() override { return port_.claim(); }
+  platform::ClaimOutcome claim() override { return port_.claim(); }
   void release() override {
     ++releases;
     port_.release();
