@@ -37,6 +37,15 @@ inline bool is_record_length_allowed(int16_t record_length) {
   return record_length >= 0 && record_length <= kMaxRecordLength;
 }
 
+// What a serial entry's last line left for the start of the next one: bytes there that belong
+// to that line's end are skipped then, as a disk file skips them right after the line.
+enum class LeftAtLineEnd : uint8_t {
+  kNothing,
+  kLineFeeds,            // the line ended at a CR: the line feeds that follow
+  kLineEndAndLineFeeds,  // a full line's 255th character was an LF: a CR or an LF, and the line
+                         // feeds after it
+};
+
 // One open file or device. The entry with its buffer is one block of 32 + buffer_size bytes in
 // the string space: `block` is that room, the buffer its bytes from 32 on.
 struct FileEntry {
@@ -52,9 +61,7 @@ struct FileEntry {
   uint8_t width = 0;
   int16_t position = 0;
   StringValue block;
-  // A serial entry whose last line ended at a CR: line feeds that start the next line belong to
-  // that line end and are skipped then, as a disk file skips them right after the CR.
-  bool line_feeds_to_skip = false;
+  LeftAtLineEnd left_at_line_end = LeftAtLineEnd::kNothing;  // serial entries only
 };
 
 }  // namespace uncool

@@ -79,7 +79,14 @@ class ByteReader {
   bool is_disk_file() const { return entry_.device == Device::kDiskFile; }
   // On a serial port, the next line begins by skipping the line feeds that have come by then.
   void skip_line_feeds_at_next_line() {
-    if (is_serial_port(entry_.device)) entry_.line_feeds_to_skip = true;
+    if (is_serial_port(entry_.device)) entry_.left_at_line_end = LeftAtLineEnd::kLineFeeds;
+  }
+  // On a serial port, the next line begins by skipping a CR or an LF, with the line feeds after
+  // it, that have come by then.
+  void skip_line_end_at_next_line() {
+    if (is_serial_port(entry_.device)) {
+      entry_.left_at_line_end = LeftAtLineEnd::kLineEndAndLineFeeds;
+    }
   }
   // On a disk file, with no byte looked at and not taken.
   void skip_line_feeds() {
@@ -214,8 +221,12 @@ bool is_blank_or_tab(uint8_t byte) { return byte == kBlank || byte == kTab; }
 // After a CR or an LF that stands in the 255th place of a full line.
 void look_past_full_line_end(ByteReader& reader, uint8_t last) {
   if (!reader.is_disk_file()) {
-    // A serial port's line feeds after the CR are not waited for here: the next line skips them.
-    if (last == kCarriageReturn) reader.skip_line_feeds_at_next_line();
+    // What follows on a serial port is not waited for here: the next line skips it.
+    if (last == kCarriageReturn) {
+      reader.skip_line_feeds_at_next_line();
+    } else if (last == kLineFeed) {
+      reader.skip_line_end_at_next_line();
+    }
     return;
   }
   if (last == kCarriageReturn) {
@@ -249,21 +260,27 @@ void look_past_full_line(ByteReader& reader, uint8_t last) {
 }
 
 // Collects a line of a device, byte by byte as the device gives them. A device's data never ends.
-// On a serial port the line feeds that follow the CR of the line before are skipped first, never
-// waited for: when skipping them empties the ring, the line is empty, and the end test that
-// comes next finds no data, as after a table whose lines end in CR alone.
+// On a serial port what the line before left of its end (the line feeds after its CR; after a
+// full line whose 255th character was an LF, a CR or an LF and the line feeds after it) is
+// skipped first, never waited for: when skipping it empties the ring, the line is empty, and the
+// end test that comes next finds no data, as after a table whose lines end in CR alone.
 LineEnd collect_from_device(FileContext& files, FileEntry& entry, LineArea& line,
                             size_t& collected) {
   ByteReader reader(files, entry);
   for (;;) {
     const uint8_t byte = *reader.peek();
     reader.take();
-    if (entry.line_feeds_to_skip && byte == kLineFeed) {
+    const bool belongs_to_line_end =
+        (entry.left_at_line_end == LeftAtLineEnd::kLineFeeds && byte == kLineFeed) ||
+        (entry.left_at_line_end == LeftAtLineEnd::kLineEndAndLineFeeds &&
+         (byte == kCarriageReturn || byte == kLineFeed));
+    if (belongs_to_line_end) {
       // Still at the line end before: the next line feed belongs to it as well.
+      entry.left_at_line_end = LeftAtLineEnd::kLineFeeds;
       if (serial_port_of(files, entry).ring_empty()) return LineEnd::kAtCarriageReturn;
       continue;
     }
-    entry.line_feeds_to_skip = false;
+    entry.left_at_line_end = LeftAtLineEnd::kNothing;
     if (byte == kCarriageReturn && (collected == 0 || line[collected - 1] != kLineFeed)) {
       reader.skip_line_feeds_at_next_line();
       return LineEnd::kAtCarriageReturn;

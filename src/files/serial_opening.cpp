@@ -41,7 +41,14 @@ void open_serial_port(FileContext& files, Device device, std::string_view option
 
   port->install_handler();
   OpeningGuard guard(*port);
-  if (!port->claim()) raise_run_time_error(error::kPortNotPresent);
+  switch (port->claim()) {
+    case platform::ClaimOutcome::kClaimed:
+      break;
+    case platform::ClaimOutcome::kNoHandleLeft:
+      raise_run_time_error(error::kNoHandleLeft);
+    case platform::ClaimOutcome::kAbsent:
+      raise_run_time_error(error::kPortNotPresent);
+  }
   guard.claimed();
 
   port->reset_with_defaults();

@@ -30,7 +30,10 @@ void SerialPort::give_back_handler() {
   handler_installed_ = false;
 }
 
-bool SerialPort::claim() { return address_ != 0 && hardware_ && hardware_->claim(); }
+platform::ClaimOutcome SerialPort::claim() {
+  if (address_ == 0 || !hardware_) return platform::ClaimOutcome::kAbsent;
+  return hardware_->claim();
+}
 
 void SerialPort::reset_port() {
   machine_.disable_interrupts();

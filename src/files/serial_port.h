@@ -37,8 +37,8 @@ class SerialPort final : public platform::InterruptHandler {
   // The steps of an open, each in its place of the open's order.
   // The receive handler into the port's vector, the handler it replaces kept.
   void install_handler();
-  // False when the machine has no such port: address 0, or a port that cannot serve.
-  bool claim();
+  // kAbsent when the machine has no such port: address 0, or a port that cannot serve.
+  platform::ClaimOutcome claim();
   // Interrupts off, modem-control lines dropped, interrupt line masked; the default settings.
   void reset_with_defaults();
   // With interrupts disabled: speed, line settings, modem-control lines, received-data interrupt

@@ -52,6 +52,13 @@ struct ReceivedByte {
   LineErrors errors;
 };
 
+// What claiming a port found.
+enum class ClaimOutcome : uint8_t {
+  kClaimed,
+  kAbsent,        // the port cannot serve after all, and counts as absent
+  kNoHandleLeft,  // the host has no descriptor left to open the port's device with
+};
+
 // One serial port below the system's driver: line parameters, modem lines, bytes in and out.
 // Abstract so that the port is an 8250 register model on the simulated PC and a terminal device
 // on the host. Received bytes reach the driver through the port's interrupt vector, once per
@@ -60,10 +67,10 @@ class SerialPortHardware {
  public:
   virtual ~SerialPortHardware() = default;
 
-  // Readies the port when it is being opened; false when it cannot serve after all (the host's
-  // device is missing or no terminal), and the port then counts as absent. Never fails on the
-  // simulated PC.
-  virtual bool claim() = 0;
+  // Readies the port when it is being opened: kAbsent when it cannot serve after all (the host's
+  // device is missing or no terminal), kNoHandleLeft when the host could not open its device for
+  // want of a descriptor. Never fails on the simulated PC.
+  virtual ClaimOutcome claim() = 0;
   // Gives back what `claim` took, at the close and after a failed open; the host's device gets
   // back the terminal settings it had. Harmless when nothing is claimed.
   virtual void release() = 0;

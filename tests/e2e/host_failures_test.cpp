@@ -169,8 +169,10 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
 }
 
 // A file size limit is a full disk: every byte up to the limit is in "uncool.ltr", and the write
-// that meets it, of a pair (182) or of its line end (184), reports 61. A table on a pipe that the
-// limit keeps from being copied whole is reported as one too large for the memory.
+// that meets it, of a pair (182) or of its line end (184), reports 61, a limit of 0 at the first
+// pair. A table on a pipe that the limit keeps from being copied whole is reported as one too
+// large for the memory. The limit holds for the caught standard error too, so where it would cut
+// the report short the run is on a terminal, which no file size limit reaches.
 TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
   constexpr size_t kPairs = 10000;
   struct Case {
@@ -181,6 +183,8 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     std::string report;
   };
   const Case cases[] = {
+      {"a limit of 0", 0, false, 61, report(61, 182)},
+      {"a limit of 1 byte", 1, false, 61, report(61, 182)},
       {"the limit inside a pair", 8 * 1024 + 1, false, 61, report(61, 182)},
       {"the limit inside a line end", 8 * 1024 + 3, false, 61, report(61, 184)},
       {"a pipe longer than the limit", 8 * 1024, true, 7, report(7, 38)},
@@ -190,6 +194,8 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     ASSERT_TRUE(directory.made());
     testing::ProcessOptions options;
     options.file_size_limit = c.limit;
+    const bool on_terminal = c.limit < c.report.size();
+    if (on_terminal) options.streams = testing::Streams::kTerminal;
     std::string table = "table.ltr";
     if (c.table_on_a_pipe) {
       options.standard_input = pairs(kPairs);
@@ -198,15 +204,54 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
       write_file(directory / table, pairs(kPairs));
     }
     const ProcessRun run = run_uncool(directory.path(), {table}, options);
+    if (on_terminal && !run.started) GTEST_SKIP() << "no pseudo-terminal can be made here";
     EXPECT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    if (on_terminal) {
+      // The screen shows the report without its trailing blank and line end.
+      const std::string text = c.report.substr(0, c.report.size() - 2);
+      EXPECT_NE(run.terminal.find(text), std::string::npos) << c.name << ": " << run.terminal;
+    } else {
+      EXPECT_EQ(run.standard_error, c.report) << c.name;
+    }
     if (c.table_on_a_pipe) {
       EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
     } else {
       EXPECT_EQ(read_file(directory / "uncool.ltr"), swapped_pairs(kPairs).substr(0, c.limit))
           << c.name;
     }
+  }
+}
+
+// No descriptor left is no handle left (67), at the open of the table, whichever kind of table it
+// is: with only its standard streams the program cannot open a disk table, and with one more it
+// opens the pipe's name but cannot make the copy of it that it reads.
+TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    bool table_on_a_pipe;
+  };
+  const Case cases[] = {
+      {"a disk table", 3, false},
+      {"a table on a pipe", 4, true},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    testing::ProcessOptions options;
+    options.descriptor_limit = c.limit;
+    std::string table = "table.ltr";
+    if (c.table_on_a_pipe) {
+      options.standard_input = pairs(3);
+      table = "/dev/stdin";
+    } else {
+      write_file(directory / table, pairs(3));
+    }
+    const ProcessRun run = run_uncool(directory.path(), {table}, options);
+    EXPECT_EQ(run.status, 67) << c.name;
+    EXPECT_EQ(run.standard_error, report(67, 38)) << c.name;
+    EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
   }
 }
 

@@ -162,6 +162,66 @@ TEST_F(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
   EXPECT_EQ(second.status, 68);
 }
 
+// A device left cooked has edited what it received before the port opened, each CR made an LF:
+// what it holds has no line end, and a CR right after one of its LFs is part of the line, so a
+// table sent then is one line still being received, waited for until a signal ends the run. What
+// arrives after the open comes under the port's own raw settings. The settings found are put
+// back either way.
+TEST_F(SerialPortEndToEnd, WhatACookedDeviceHeldIsOneLineStillBeingReceived) {
+  struct Case {
+    const char* name;
+    std::string held;  // as the peer sent it, before the open
+    std::string sent_after_the_open;
+    bool waits;  // still waiting then, and ended by SIGTERM
+    int status;
+    std::string converted;
+  };
+  const Case cases[] = {
+      {"a_table_waits_until_a_signal", "ab\r\ncd\r\n", "", true, 128 + SIGTERM, ""},
+      {"a_cr_after_its_lf_is_part_of_the_line", "ab\r\ncd\r\n", "\r", true, 128 + SIGTERM, ""},
+      // The CR held arrived as an LF: with 'x' it makes a pair.
+      {"a_held_cr_is_an_lf", "\r", "x\r", false, 0, "x\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::optional<PseudoTerminal> pty = PseudoTerminal::make(PseudoTerminal::Line::kCooked);
+    if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+    const termios before = pty->slave_settings();
+    ASSERT_TRUE(pty->send(c.held)) << c.name;
+    ASSERT_TRUE(pty->wait_until_holding(static_cast<int>(c.held.size()))) << c.name;
+    std::filesystem::remove(directory_ / "uncool.ltr");
+    UncoolProcess program(directory_.path(), {"COM1:9600,N,8,1"}, with_com1(pty->slave_name()));
+    ASSERT_TRUE(pty->wait_until_taken()) << c.name;
+    if (!c.sent_after_the_open.empty()) {
+      ASSERT_TRUE(pty->send(c.sent_after_the_open)) << c.name;
+    }
+    if (c.waits) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_TRUE(program.running()) << c.name << ": it waits for the line's end";
+      ::kill(program.pid(), SIGTERM);
+    }
+    const ProcessRun run = program.finish();
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.standard_error;
+    EXPECT_EQ(read_file(directory_ / "uncool.ltr"), c.converted) << c.name;
+    EXPECT_TRUE(same_settings(pty->slave_settings(), before)) << c.name << ": put back";
+  }
+}
+
+// The device is there; the program has no descriptor left to open it with (only its standard
+// streams), which is no handle left, not a missing port.
+TEST_F(SerialPortEndToEnd, NoDescriptorLeftForThePortIsNoHandleLeft) {
+  std::optional<PseudoTerminal> pty = PseudoTerminal::make();
+  if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  const termios before = pty->slave_settings();
+  ASSERT_TRUE(pty->send("ab\r"));
+  testing::ProcessOptions options = with_com1(pty->slave_name());
+  options.descriptor_limit = 3;
+  const ProcessRun run = testing::run_uncool(directory_.path(), {"COM1:9600,N,8,1"}, options);
+  EXPECT_EQ(run.status, 67);
+  EXPECT_EQ(run.standard_error, "Error 67  at pgm-ctr: 38 \n");
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr"));
+  EXPECT_TRUE(same_settings(pty->slave_settings(), before));
+}
+
 TEST_F(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";

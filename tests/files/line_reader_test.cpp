@@ -387,17 +387,37 @@ sim::SerialArrival arriving_at_wait(int wait, const std::string& bytes) {
   return {{sim::EventPoint::Kind::kWait, wait}, bytes};
 }
 
+struct SerialCase {
+  const char* name;
+  std::string received;
+  std::vector<sim::SerialArrival> later;
+  std::vector<std::string> lines;
+};
+
 // A port read the way the conversion reads it: the end test before every line, so the run ends
 // as soon as the ring is empty between two lines.
+void expect_lines_of_port(const SerialCase& c) {
+  FilesOnSim on(com1_receiving(c.received, c.later));
+  on.open(1, "COM1:", "I");
+  std::vector<std::string> lines;
+  try {
+    const int16_t error = raised_by([&] {
+      while (!at_end_of_file(on.files(), 1)) {
+        Temporary line = read_line(on.files(), 1);
+        lines.push_back(on.bytes_of(line.value()));
+        on.strings().release_block(line.take());
+      }
+    });
+    EXPECT_EQ(error, 0) << c.name;
+  } catch (const sim::MachineHalted& halted) {
+    ADD_FAILURE() << c.name << ": waits for " << halted.waiting();
+  }
+  EXPECT_EQ(lines, c.lines) << c.name;
+}
+
 TEST(ReadLine, SkipsTheLineFeedsAfterACarriageReturnOnASerialPort) {
   const std::string letters254 = repeat('x', 254);
   const std::string letters253 = repeat('x', 253);
-  struct SerialCase {
-    const char* name;
-    std::string received;
-    std::vector<sim::SerialArrival> later;
-    std::vector<std::string> lines;
-  };
   const SerialCase cases[] = {
       // The last LF leaves the ring empty once skipped: an empty line, then the end.
       {"cr_lf_lines", "ab\r\ncd\r\n", {}, {"ab", "cd", ""}},
@@ -422,24 +442,42 @@ TEST(ReadLine, SkipsTheLineFeedsAfterACarriageReturnOnASerialPort) {
        {arriving_at_wait(1, "\r\nab\r")},
        {letters253 + "\n\r", "ab"}},
   };
-  for (const SerialCase& c : cases) {
-    FilesOnSim on(com1_receiving(c.received, c.later));
-    on.open(1, "COM1:", "I");
-    std::vector<std::string> lines;
-    try {
-      const int16_t error = raised_by([&] {
-        while (!at_end_of_file(on.files(), 1)) {
-          Temporary line = read_line(on.files(), 1);
-          lines.push_back(on.bytes_of(line.value()));
-          on.strings().release_block(line.take());
-        }
-      });
-      EXPECT_EQ(error, 0) << c.name;
-    } catch (const sim::MachineHalted& halted) {
-      ADD_FAILURE() << c.name << ": waits for " << halted.waiting();
-    }
-    EXPECT_EQ(lines, c.lines) << c.name;
-  }
+  for (const SerialCase& c : cases) expect_lines_of_port(c);
+}
+
+// An LF in a full line's 255th place takes a CR or an LF that follows, with the LFs after it, as
+// on a disk file; on a port when the next line starts. The 255th character arrives once the
+// first 254 are taken, with the rest of the table, so that the ring never holds more than 256.
+TEST(ReadLine, TakesTheLineEndAfterAFullLineEndingInALineFeedOnASerialPort) {
+  const std::string letters254 = repeat('x', 254);
+  const std::string full = letters254 + "\n";
+  const SerialCase cases[] = {
+      {"line_feeds_then_a_pair", letters254, {arriving_at_wait(1, "\n\n\nab\r")}, {full, "ab"}},
+      {"cr_lf_then_a_pair", letters254, {arriving_at_wait(1, "\n\r\nab\r")}, {full, "ab"}},
+      // Only one CR is taken: the second ends an empty line.
+      {"cr_cr_then_a_pair", letters254, {arriving_at_wait(1, "\n\r\rab\r")}, {full, "", "ab"}},
+      {"any_other_byte_stays", letters254, {arriving_at_wait(1, "\nab\r")}, {full, "ab"}},
+      // Taking the line end empties the ring: an empty line, then the end.
+      {"a_line_feed_last", letters254, {arriving_at_wait(1, "\n\n")}, {full, ""}},
+      // An LF after a blank in the 255th place and the blanks after it counts as the 255th.
+      {"blank_255th_then_two_line_feeds",
+       letters254 + " ",
+       {arriving_at_wait(1, "  \n\nab\r")},
+       {letters254 + " ", "ab"}},
+  };
+  for (const SerialCase& c : cases) expect_lines_of_port(c);
+}
+
+// Nothing is waited for at the full line's end: an LF that comes only after the line was
+// delivered is still taken when the next line starts.
+TEST(ReadLine, ALineEndArrivingAfterAFullLineIsTakenByTheNextLine) {
+  FilesOnSim on(com1_receiving(repeat('x', 254) + "\n", {arriving_at_wait(3, "\nab\r")}));
+  on.open(1, "COM1:", "I");
+  EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), repeat('x', 254) + "\n");
+  EXPECT_EQ(on.sim().hardware().ticks(), 0u) << "no wait after the full line";
+  EXPECT_EQ(on.bytes_of(read_line(on.files(), 1).value()), "ab");
+  EXPECT_EQ(on.sim().hardware().ticks(), 3u);
+  EXPECT_EQ(at_end_of_file(on.files(), 1), -1);
 }
 
 // The LF is never waited for: the line ends at its CR at once, and an LF that comes only after

@@ -110,11 +110,16 @@ TEST(OpenSerialPort, NoRoomForTheEntryRaises14AndResetsThePort) {
 }
 
 // The simulated 8250 as a port whose device will not take its settings, as a host terminal
-// may: every call reaches the 8250 except the programming, which is refused.
+// may: every call reaches the 8250 except the programming, which is refused. Given another
+// outcome of the claim, it is a host port whose device cannot be opened, and answers so.
 class RefusingPort final : public platform::SerialPortHardware {
  public:
-  explicit RefusingPort(platform::SerialPortHardware& port) : port_(port) {}
-  bool claim() override { return port_.claim(); }
+  explicit RefusingPort(platform::SerialPortHardware& port,
+                        platform::ClaimOutcome claim = platform::ClaimOutcome::kClaimed)
+      : port_(port), claim_(claim) {}
+  platform::ClaimOutcome claim() override {
+    return claim_ == platform::ClaimOutcome::kClaimed ? port_.claim() : claim_;
+  }
   void release() override {
     ++releases;
     port_.release();
@@ -131,7 +136,34 @@ class RefusingPort final : public platform::SerialPortHardware {
 
  private:
   platform::SerialPortHardware& port_;
+  platform::ClaimOutcome claim_;
 };
+
+// A port that cannot be claimed is never programmed nor released, and its handler goes back.
+TEST(OpenSerialPort, APortThatCannotBeClaimedRaisesWhatTheClaimFound) {
+  struct Case {
+    const char* name;
+    platform::ClaimOutcome claim;
+    int16_t error;
+  };
+  const Case cases[] = {
+      {"absent", platform::ClaimOutcome::kAbsent, 68},
+      {"no_handle_left", platform::ClaimOutcome::kNoHandleLeft, 67},
+  };
+  for (const Case& c : cases) {
+    FilesOnSim on(sim::Scenario{});
+    RefusingPort refusing(*on.sim().machine().serial_ports[0], c.claim);
+    SerialPort driver(0, on.sim().machine().hardware, &refusing);
+    driver.set_address(on.serial_port(0).address());
+    on.files().serial_ports[0] = &driver;
+    EXPECT_EQ(raised_by([&] { on.open(1, "COM1:9600,N,8,1", "R"); }), c.error) << c.name;
+    EXPECT_TRUE(on.table().empty()) << c.name;
+    EXPECT_FALSE(vector_changed(on, "0Ch")) << c.name << ": the replaced handler is back";
+    EXPECT_FALSE(driver.is_open()) << c.name;
+    EXPECT_EQ(on.sim().uart(0)->programmings(), 0) << c.name;
+    EXPECT_EQ(refusing.releases, 0) << c.name << ": nothing was claimed";
+  }
+}
 
 TEST(OpenSerialPort, APortThatRefusesItsSettingsRaises68AndIsGivenBack) {
   FilesOnSim on(sim::Scenario{});

@@ -20,11 +20,14 @@ namespace uncool::host::testing {
 // A pseudo-terminal pair the test makes for itself: the test plays the peer on the master side,
 // the program under test opens the slave by name. The test keeps the slave open as well, so the
 // pair outlives the program's close and its settings can be read afterwards. The slave starts as
-// a raw line, so bytes the peer sends before the program opens it arrive untouched.
+// a raw line, so bytes the peer sends before the program opens it arrive untouched, unless it is
+// asked for as a new pseudo-terminal comes, cooked: lines edited, each CR made an LF, echoed.
 class PseudoTerminal {
  public:
+  enum class Line { kRaw, kCooked };
+
   // Nothing when no pseudo-terminal can be had here.
-  static std::optional<PseudoTerminal> make() {
+  static std::optional<PseudoTerminal> make(Line line = Line::kRaw) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) return std::nullopt;
     PseudoTerminal pair(master);
@@ -34,6 +37,7 @@ class PseudoTerminal {
     pair.slave_name_ = name;
     pair.slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (pair.slave_ < 0) return std::nullopt;
+    if (line == Line::kCooked) return pair;
     termios raw{};
     if (::tcgetattr(pair.slave_, &raw) != 0) return std::nullopt;
     ::cfmakeraw(&raw);

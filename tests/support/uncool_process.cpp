@@ -116,6 +116,10 @@ struct ChildDescriptors {
     const rlimit limit{*start.file_size_limit, *start.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
   }
+  if (start.descriptor_limit) {
+    const rlimit limit{*start.descriptor_limit, *start.descriptor_limit};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
+  }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
   ::execve(argv.front(), argv.data(), envp.data());
   ::_exit(127);

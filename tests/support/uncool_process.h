@@ -55,6 +55,9 @@ struct ProcessOptions {
   std::function<void(pid_t)> while_running;
   // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
   std::optional<rlim_t> file_size_limit;
+  // The program's descriptor limit (RLIMIT_NOFILE, as `ulimit -n` sets it), set in it alone: 3
+  // leaves it its standard streams and nothing more.
+  std::optional<rlim_t> descriptor_limit;
   // Longer than any run needs, counted from when the test starts to wait: a run still going then
   // has hung, and is killed.
   std::chrono::milliseconds deadline = std::chrono::seconds(60);

@@ -71,7 +71,7 @@ class SignalCheckedSerialPort final : public platform::SerialPortHardware {
   SignalCheckedSerialPort(platform::SerialPortHardware& port, SignalCheck check)
       : port_(port), check_(std::move(check)) {}
 
-  bool claim() override { return port_.claim(); }
+  platform::ClaimOutcome claim() override { return port_.claim(); }
   void release() override { port_.release(); }
   void reset() override { port_.reset(); }
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override {

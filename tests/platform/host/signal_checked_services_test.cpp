@@ -33,7 +33,7 @@ class AbsentModemLines final : public platform::SerialPortHardware {
  public:
   static constexpr int kSignalAtReading = 2;
 
-  bool claim() override { return true; }
+  platform::ClaimOutcome claim() override { return platform::ClaimOutcome::kClaimed; }
   void release() override {}
   void reset() override {}
   bool program(const platform::LineSettings&, platform::ModemControl) override { return true; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "platform/host/files/error_mapping.h"
@@ -31,10 +32,13 @@ off_t round_up_to_block(off_t offset) {
 
 // A write beyond the process's file size limit raises SIGXFSZ, so no gathered byte may lie
 // beyond it: room is never reserved past the limit, and a write that crosses it goes straight
-// to the host, which then answers for it.
+// to the host, which then answers for it. A limit of 0 is a limit like any other: no byte may
+// be gathered at all. No limit, or one beyond any position, is the largest position.
 off_t file_size_limit() {
+  constexpr off_t kNoLimit = std::numeric_limits<off_t>::max();
   struct rlimit limit;
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
+  if (limit.rlim_cur > static_cast<rlim_t>(kNoLimit)) return kNoLimit;
   return static_cast<off_t>(limit.rlim_cur);
 }
 
@@ -209,14 +213,14 @@ int BufferedHostFile::close() {
 bool BufferedHostFile::reserve(off_t begin, off_t end) {
   // Asked for at the first reservation: a file that is only read never needs it.
   if (size_limit_ < 0) size_limit_ = file_size_limit();
-  if (size_limit_ != 0 && end > size_limit_) return false;
+  if (end > size_limit_) return false;
   // The reservation grows on from its end while the writes follow it; elsewhere it starts anew.
   const off_t from = begin >= reserved_begin_ && begin <= reserved_end_ ? reserved_end_ : begin;
   bool whole_blocks = true;
   for (;;) {
     off_t target = end + reserve_ahead_;
     if (whole_blocks) target = round_up_to_block(target);
-    if (size_limit_ != 0) target = std::min(target, size_limit_);
+    target = std::min(target, size_limit_);
     const int error = fallocate_retrying(fd_.get(), FALLOC_FL_KEEP_SIZE, from, target - from);
     if (error == 0) {
       if (from == begin) reserved_begin_ = begin;

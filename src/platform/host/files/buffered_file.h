@@ -117,7 +117,8 @@ class BufferedHostFile {
   off_t reserved_end_ = 0;      // ...up to here is sure
   off_t reserved_highest_ = 0;  // the highest end reserved since the room was last given back
   off_t reserve_ahead_ = 0;
-  off_t size_limit_ = -1;  // the process's file size limit; 0 for none, -1 not asked yet
+  // The process's file size limit, the largest position where there is none; -1: not asked yet.
+  off_t size_limit_ = -1;
 };
 
 }  // namespace uncool::host

@@ -110,6 +110,10 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
         if (is_short_of_room(copy.error_number)) {
           return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
         }
+        // No descriptor left for the copy is no handle left, as for any open.
+        if (is_out_of_descriptors(copy.error_number)) {
+          return DosResult<DosHandle>::failure(platform::dos_error::kNoHandleLeft);
+        }
         // Any other failure of the copy is the host's own (a temporary directory that is
         // missing or closed to the program), which no table error would describe.
         return DosResult<DosHandle>::failure(kDosGeneralFailure);

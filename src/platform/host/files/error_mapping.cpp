@@ -18,6 +18,7 @@ HostFailure hardware_error(uint8_t code) { return {HostFailure::Kind::kHardwareE
 
 HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent) {
   if (is_short_of_room(error_number)) return {HostFailure::Kind::kFewerBytesAccepted, 0};
+  if (is_out_of_descriptors(error_number)) return dos_error(platform::dos_error::kNoHandleLeft);
   switch (error_number) {
     case EINTR:
       return {HostFailure::Kind::kRetry, 0};
@@ -33,9 +34,6 @@ HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory 
     case ETXTBSY:
     case EISDIR:  // a directory named as a file
       return dos_error(platform::dos_error::kAccessDenied);
-    case EMFILE:
-    case ENFILE:
-      return dos_error(platform::dos_error::kNoHandleLeft);
     case ENOMEM:
       return dos_error(platform::dos_error::kNotEnoughMemory);
     case EROFS:

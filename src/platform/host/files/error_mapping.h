@@ -46,6 +46,12 @@ inline bool is_short_of_room(int error_number) {
   return error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG;
 }
 
+// Whether the errno says that the process (EMFILE) or the system (ENFILE) has no descriptor left,
+// which the program meets as DOS's "no handle left".
+inline bool is_out_of_descriptors(int error_number) {
+  return error_number == EMFILE || error_number == ENFILE;
+}
+
 // Maps the errno of a failed host call to what the DOS file services report for it.
 HostFailure map_host_error(int error_number, Transfer transfer, ParentDirectory parent);
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/host/files/error_mapping.h"
 #include "platform/host/interrupt_retrying.h"
 #include "platform/host/signals.h"
 
@@ -36,22 +37,26 @@ uint16_t HostSerialPort::address() const {
   return S_ISCHR(status.st_mode) ? bios_address_ : 0;
 }
 
-bool HostSerialPort::claim() {
+platform::ClaimOutcome HostSerialPort::claim() {
   release();
   // Without waiting for a carrier, and never as the controlling terminal.
   const int fd = open_retrying(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // The device may well be there: the process has no descriptor to open it with.
+    if (is_out_of_descriptors(errno)) return platform::ClaimOutcome::kNoHandleLeft;
+    return platform::ClaimOutcome::kAbsent;
+  }
   UniqueFd opened(fd);
   // Nothing when the device is no terminal.
   std::optional<TermiosAdapter> terminal = TermiosAdapter::take_over(opened.get());
-  if (!terminal) return false;
+  if (!terminal) return platform::ClaimOutcome::kAbsent;
   fd_ = std::move(opened);
   terminal_.emplace(std::move(*terminal));
   hung_up_ = false;
   marks_started_ = false;
   marks_.reset();
   received_.clear();
-  return true;
+  return platform::ClaimOutcome::kClaimed;
 }
 
 void HostSerialPort::release() {

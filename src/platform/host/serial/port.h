@@ -32,7 +32,7 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // device, else 0. Looks at the path only: the device is not opened before the port is.
   uint16_t address() const;
 
-  bool claim() override;
+  platform::ClaimOutcome claim() override;
   void release() override;
   void reset() override;
   // False when the terminal refuses the settings: a device that has been hung up, or one whose

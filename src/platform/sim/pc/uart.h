@@ -32,7 +32,7 @@ class SimUart final : public platform::SerialPortHardware {
           std::function<bool()> interrupts_enabled, std::function<void()> wait_for_tick,
           WaitLimit& waits);
 
-  bool claim() override { return true; }
+  platform::ClaimOutcome claim() override { return platform::ClaimOutcome::kClaimed; }
   void release() override;
   void reset() override;
   bool program(const platform::LineSettings& settings, platform::ModemControl lines) override;

@@ -19,6 +19,8 @@ using testing::TemporaryDirectory;
 constexpr uint16_t kAddress = 0x3F8;
 constexpr uint8_t kVector = platform::vector::kSerialPort1;
 const platform::LineSettings k9600N81{12, 8, platform::Parity::kNone, 1};
+constexpr platform::ClaimOutcome kClaimed = platform::ClaimOutcome::kClaimed;
+constexpr platform::ClaimOutcome kAbsent = platform::ClaimOutcome::kAbsent;
 
 // Stands in the port's vector as the driver's handler would: takes every byte announced.
 class ReceiveRecorder final : public platform::InterruptHandler {
@@ -67,14 +69,14 @@ TEST(HostSerialPort, ItsAddressSaysWhetherTheDeviceIsThere) {
     const char* name;
     std::string device;
     uint16_t address;
-    bool claimed;
+    platform::ClaimOutcome claimed;
   };
   const Case cases[] = {
-      {"missing", directory / "none", 0, false},
-      {"regular_file", directory / "plain", 0, false},
-      {"empty_name", "", 0, false},
+      {"missing", directory / "none", 0, kAbsent},
+      {"regular_file", directory / "plain", 0, kAbsent},
+      {"empty_name", "", 0, kAbsent},
       // A character device, but no terminal: only opening the port finds that out.
-      {"null_device", "/dev/null", kAddress, false},
+      {"null_device", "/dev/null", kAddress, kAbsent},
   };
   for (const Case& c : cases) {
     HostSerialPort port(c.device, kAddress, kVector, vectors);
@@ -84,7 +86,7 @@ TEST(HostSerialPort, ItsAddressSaysWhetherTheDeviceIsThere) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(on->port.address(), kAddress);
-  EXPECT_TRUE(on->port.claim());
+  EXPECT_EQ(on->port.claim(), kClaimed);
 }
 
 TEST(HostSerialPort, BytesHeldBeforeTheOpenAreReceivedOnceProgrammed) {
@@ -95,7 +97,7 @@ TEST(HostSerialPort, BytesHeldBeforeTheOpenAreReceivedOnceProgrammed) {
                                "ab\r",
                                4)));
   ASSERT_TRUE(on->pty.wait_until_held());
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.deliver_received(256);
   EXPECT_EQ(on->recorder.bytes, "") << "no interrupt before the port is programmed";
   on->port.program(k9600N81, {true, true});
@@ -110,7 +112,7 @@ TEST(HostSerialPort, BytesHeldBeforeTheOpenAreReceivedOnceProgrammed) {
 TEST(HostSerialPort, LetsInNoMoreThanTheRingHasRoomFor) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program(k9600N81, {true, true});
   ASSERT_TRUE(on->pty.send("abcde"));
   ASSERT_TRUE(on->pty.wait_until_held());
@@ -141,7 +143,7 @@ TEST(HostSerialPort, BytesHeldBeforeTheOpenCarryNoMarks) {
     if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
     ASSERT_TRUE(on->pty.send(c.held)) << c.name;
     ASSERT_TRUE(on->pty.wait_until_holding(static_cast<int>(c.held.size()))) << c.name;
-    ASSERT_TRUE(on->port.claim()) << c.name;
+    ASSERT_EQ(on->port.claim(), kClaimed) << c.name;
     ASSERT_TRUE(on->port.program(k9600N81, {true, true})) << c.name;
     on->port.deliver_received(256);
     EXPECT_EQ(on->recorder.bytes, c.held) << c.name << ": each held byte at once";
@@ -159,7 +161,7 @@ TEST(HostSerialPort, BytesHeldBeforeTheOpenCarryNoMarks) {
 TEST(HostSerialPort, AMarkSplitOverReadsNeverOverfillsTheRing) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program(k9600N81, {true, true});
   const std::string sent(
       "a\xFF"
@@ -178,7 +180,7 @@ TEST(HostSerialPort, AMarkSplitOverReadsNeverOverfillsTheRing) {
 TEST(HostSerialPort, AResetPortTakesNothingIn) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program(k9600N81, {true, true});
   on->port.reset();
   ASSERT_TRUE(on->pty.send("ab"));
@@ -190,7 +192,7 @@ TEST(HostSerialPort, AResetPortTakesNothingIn) {
 TEST(HostSerialPort, APseudoTerminalHasEveryModemLine) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   const platform::ModemStatus status = on->port.modem_status();
   EXPECT_TRUE(status.clear_to_send);
   EXPECT_TRUE(status.data_set_ready);
@@ -200,7 +202,7 @@ TEST(HostSerialPort, APseudoTerminalHasEveryModemLine) {
 TEST(HostSerialPort, SendsBytesUntranslated) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program(k9600N81, {true, true});
   for (char c : std::string("ba\r\n")) on->port.transmit(static_cast<uint8_t>(c));
   EXPECT_EQ(on->pty.received(), "ba\r\n") << "no CR LF translation of the host's own";
@@ -209,7 +211,7 @@ TEST(HostSerialPort, SendsBytesUntranslated) {
 TEST(HostSerialPort, AWaitForABytePendingReturns) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program(k9600N81, {true, true});
   ASSERT_TRUE(on->pty.send("x"));
   ASSERT_TRUE(on->pty.wait_until_held());
@@ -223,7 +225,7 @@ TEST(HostSerialPort, AWaitForABytePendingReturns) {
 TEST(HostSerialPort, ProgrammingFailsWhenTheTerminalRefusesTheSettings) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   EXPECT_TRUE(on->port.program(k9600N81, {true, true})) << "a live terminal takes them";
   on->port.reset();
   on->pty.close_master();
@@ -235,7 +237,7 @@ TEST(HostSerialPort, TheTerminalSettingsComeBackAtReleaseAndAtDestruction) {
   std::optional<PortOnPty> on = port_on_pty();
   if (!on) GTEST_SKIP() << "no pseudo-terminal can be made here";
   const termios before = on->pty.slave_settings();
-  ASSERT_TRUE(on->port.claim());
+  ASSERT_EQ(on->port.claim(), kClaimed);
   on->port.program({384, 7, platform::Parity::kEven, 2}, {true, true});
   EXPECT_FALSE(same_settings(on->pty.slave_settings(), before));
   on->port.release();
@@ -244,7 +246,7 @@ TEST(HostSerialPort, TheTerminalSettingsComeBackAtReleaseAndAtDestruction) {
   {
     platform::InterruptVectors vectors;
     HostSerialPort other(on->pty.slave_name(), kAddress, kVector, vectors);
-    ASSERT_TRUE(other.claim());
+    ASSERT_EQ(other.claim(), kClaimed);
     other.program(k9600N81, {true, true});
     EXPECT_FALSE(same_settings(on->pty.slave_settings(), before));
   }
