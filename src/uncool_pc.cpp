@@ -1,7 +1,8 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
 // what happened, as one JSON object or, with --view, as the screen for people. The statuses are
-// those of run_uncool_pc; --help and --version answer on standard output with 0, a command line
-// that names no one scenario gets the usage on standard error with 2.
+// those of run_uncool_pc; --help and --version answer on standard output with 0 (1 when the reply
+// cannot be written), a command line that names no one scenario gets the usage on standard error
+// with 2.
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include "uncool_pc/run_view.h"
 #include "uncool_pc/scenario_run.h"
 #include "uncool_pc/transcript.h"
+#include "reply_output.h"
 #include "version_notice.h"
 
 int main(int argc, char** argv) {
@@ -22,11 +24,9 @@ int main(int argc, char** argv) {
   const sim::UncoolPcRequest request = sim::read_uncool_pc_command_line(argc, argv);
   switch (request.kind) {
     case sim::UncoolPcRequest::Kind::kHelp:
-      std::cout << sim::kUncoolPcHelp;
-      return 0;
+      return uncool::reply_on_standard_output("uncool-pc", sim::kUncoolPcHelp);
     case sim::UncoolPcRequest::Kind::kVersion:
-      std::cout << uncool::version_notice("uncool-pc");
-      return 0;
+      return uncool::reply_on_standard_output("uncool-pc", uncool::version_notice("uncool-pc"));
     case sim::UncoolPcRequest::Kind::kUsageError:
       std::cerr << sim::kUncoolPcUsageHint;
       return sim::kInvalidScenarioStatus;

@@ -61,7 +61,8 @@ TEST(UncoolPc, TheCommandLine) {
       {"no scenario", {}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
       {"two scenarios", {"s.json", "s.json"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
       {"help with more words", {"--help", "s.json"}, 2, "", "Usage: uncool-pc"},
-      {"view without a scenario", {"--view"}, 2, "", "uncool-pc: cannot read --view: "},
+      {"view without a scenario", {"--view"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
+      {"a scenario named --view", {"./--view"}, 0, "{", ""},
       {"a view", {"--view", "s.json"}, 0, "+", ""},
       {"a view of standard input", {"--view", "-"}, 0, "+", ""},
       {"a view of a scenario named --help", {"--view", "--help"}, 0, "+", ""},
@@ -87,6 +88,7 @@ TEST(UncoolPc, TheCommandLine) {
     ASSERT_TRUE(directory.made());
     files::write_file(directory / "s.json", kScenario);
     files::write_file(directory / "--help", kScenario);
+    files::write_file(directory / "--view", kScenario);
     files::write_file(directory / "bad.json", R"({"memory": "much"})");
     files::write_file(directory / "hang.json", kHangingScenario);
     testing::ProcessOptions options;

@@ -32,6 +32,8 @@ UncoolPcRequest read_uncool_pc_command_line(int argument_count, const char* cons
     const std::string_view word = arguments[1];
     if (word == "--help") return {Kind::kHelp, false, {}};
     if (word == "--version") return {Kind::kVersion, false, {}};
+    // --view still wants its scenario; a file of that name is reached as ./--view.
+    if (word == "--view") return {};
     return {Kind::kRun, false, std::string(word)};
   }
   if (argument_count == 3 && std::string_view(arguments[1]) == "--view") {
