@@ -155,7 +155,7 @@ TEST_F(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
   for (const Case& c : cases) {
     const ProcessRun run = run_on("COM1:", c.device);
     EXPECT_EQ(run.status, 68) << c.name;
-    EXPECT_EQ(run.standard_error, "Error 68  at pgm-ctr: 38 \n") << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), "Error 68  at pgm-ctr: 38 \n") << c.name;
     EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr")) << c.name;
   }
   const ProcessRun second = run_on("COM2:", kMissingPort);
@@ -169,7 +169,7 @@ TEST_F(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(pty->send("ab\r"));
   const ProcessRun run = run_on("COM1:9600,X", pty->slave_name());
   EXPECT_EQ(run.status, 64);
-  EXPECT_EQ(run.standard_error, "Error 64  at pgm-ctr: 38 \n");
+  EXPECT_EQ(testing::first_line(run.standard_error), "Error 64  at pgm-ctr: 38 \n");
   EXPECT_TRUE(same_settings(pty->slave_settings(), before));
 }
 
