@@ -126,7 +126,7 @@ TEST(UncoolPc, HelpNamesTheOptionsTheStatusesAndTheGuides) {
   ASSERT_TRUE(directory.made());
   const std::string help = run_uncool_pc(directory.path(), {"--help"}).standard_output;
   for (const char* part : {"--view", "--version", "\"-\"", "Exit status", "waits for ever",
-                           "/usr/share/doc/uncool/scenario.md", "man uncool-pc"}) {
+                           UNCOOL_INSTALLED_DOC_DIR "/scenario.md", "man uncool-pc"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   std::istringstream lines(help);

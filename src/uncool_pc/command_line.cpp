@@ -1,5 +1,10 @@
 #include "uncool_pc/command_line.h"
 
+// Where the build installs the documents; set by the build.
+#ifndef UNCOOL_DOC_DIR
+#define UNCOOL_DOC_DIR "/usr/share/doc/uncool"
+#endif
+
 namespace uncool::sim {
 
 const std::string_view kUncoolPcHelp =
@@ -19,7 +24,7 @@ const std::string_view kUncoolPcHelp =
     "scenario never brings; 4 when standard output did not take what was\n"
     "written.\n"
     "\n"
-    "The scenario guide: /usr/share/doc/uncool/scenario.md.\n"
+    "The scenario guide: " UNCOOL_DOC_DIR "/scenario.md.\n"
     "The manual: man uncool-pc.\n";
 
 const std::string_view kUncoolPcUsageHint =
