@@ -9,6 +9,8 @@ namespace uncool::host {
 namespace {
 
 constexpr std::string_view kOutputName = "uncool.ltr";
+// The longest name the program opens; a longer one is cut to it.
+constexpr size_t kLongestName = 255;
 
 bool names_a_serial_port(std::string_view table) {
   if (table.size() < 5) return false;
@@ -48,6 +50,8 @@ std::string failure_line(const FailedRun& run) {
     failure_case = FailureCase::kOutput;
   } else if (names_a_serial_port(run.table)) {
     failure_case = FailureCase::kSerialPort;
+  } else if (file == FileConcerned::kTable && run.table.size() > kLongestName) {
+    failure_case = FailureCase::kNameCut;
   }
 
   std::string line = "uncool: ";

@@ -24,6 +24,7 @@ constexpr std::array kErrorWords = {
                "written"},
     ErrorWords{52, kAny, "a file number that is not open", ""},
     ErrorWords{53, kAny, "the table does not exist", ""},
+    ErrorWords{53, kNameCut, "no table has the name cut to its first 255 characters", ""},
     ErrorWords{54, kAny, "a device that cannot be read as a table",
                "KYBD:, SCRN:, NULL:, LPT1: to LPT3:"},
     ErrorWords{55, kAny, "a serial port that is already open", ""},
@@ -50,6 +51,10 @@ constexpr std::array kErrorWords = {
                "no permission, a directory named, or the table itself as the output"},
     ErrorWords{76, kAny, "a directory on the way to the file does not exist",
                "or a drive other than C:, or a loop of symbolic links"},
+    ErrorWords{76, kNameCut,
+               "a directory on the way to the file does not exist in the name cut to its first "
+               "255 characters",
+               ""},
 };
 
 // Kept in step with the manual's table of program locations.

@@ -13,6 +13,7 @@ enum class FailureCase {
   kNoTable,     // the command line named no table
   kSerialPort,  // the table is a serial port (COM1: or COM2:)
   kOutput,      // the failing step was one on uncool.ltr
+  kNameCut,     // the table's name is longer than the 255 characters a name keeps
 };
 
 // The words for a run-time error number, in the line that explains a failed run and in the

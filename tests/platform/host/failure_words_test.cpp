@@ -118,6 +118,11 @@ TEST(FailureLineTest, NamesTheFileOfTheStepAndTheWordsForWhatItDid) {
       {"a location the manual does not list", {61, 192, "t.ltr"},
        "uncool: the disk is full (error 61)\n"},
       {"a number without words", {27, 38, "t.ltr"}, "uncool: t.ltr: a run-time error (error 27)\n"},
+      {"a name longer than a name can be", {53, 38, std::string(256, 'a')},
+       "uncool: " + std::string(256, 'a') +
+           ": no table has the name cut to its first 255 characters (error 53)\n"},
+      {"a name as long as a name can be", {53, 38, std::string(255, 'a')},
+       "uncool: " + std::string(255, 'a') + ": the table does not exist (error 53)\n"},
       {"a name the shell would take apart", {53, 38, "it's here"},
        "uncool: 'it'\\''s here': the table does not exist (error 53)\n"},
   };
