@@ -1,18 +1,53 @@
 #include <unistd.h>
 
+#include <string>
+
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "platform/host/failure_line.h"
 #include "platform/host/fd_transfer.h"
 #include "platform/host/machine.h"
-#include "platform/host/standard_input_name.h"
 #include "platform/host/usage_reply.h"
+#include "reply_output.h"
+
+namespace {
+
+// What the lines after the run say, gathered while the machine still stands.
+struct AfterTheRun {
+  int exit_status = 0;
+  std::string failure;    // the line that explains a run-time error; empty for none
+  std::string line_ends;  // the line on a table with line feeds alone; empty for none
+};
+
+AfterTheRun run_on_the_host(int argc, char** argv) {
+  uncool::host::HostMachine machine(argc, argv, environ);
+  int16_t location = 0;
+  const int status =
+      uncool::run_program(machine.machine(), uncool::conversion_pass,
+                          [&location](const uncool::RunTime& run) { location = run.program_location; });
+  AfterTheRun after;
+  after.exit_status = machine.exit_status(status);
+  // A run-time error ends with its number; a start-up check's failure (1) has told its message,
+  // and a signal ends with a status of its own.
+  if (!machine.ended_by_signal() && status > uncool::kStartUpFailedStatus) {
+    after.failure = uncool::host::failure_line(
+        {static_cast<int16_t>(status), location, machine.table_name()});
+  }
+  if (machine.table_read_line_feeds_alone()) {
+    after.line_ends = uncool::host::line_feed_table_line(machine.table_name());
+  }
+  return after;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const auto reply = uncool::host::usage_reply(argc, argv)) {
-    return uncool::host::write_fully(STDOUT_FILENO, *reply).error_number == 0 ? 0 : 1;
+    return uncool::reply_on_standard_output("uncool", *reply);
   }
-  const auto arguments = uncool::host::with_standard_input_named(argc, argv);
-  uncool::host::HostMachine machine(static_cast<int>(arguments.size()), arguments.data(), environ);
-  const int status = uncool::run_program(machine.machine(), uncool::conversion_pass);
-  return machine.exit_status(status);
+  // The machine is gone when this returns: the report has been shown and the terminal given back.
+  const AfterTheRun after = run_on_the_host(argc, argv);
+  // Then, below the report, what failed in words, and what the table's line ends did.
+  uncool::host::write_fully(STDERR_FILENO, after.failure + after.line_ends);
+  return after.exit_status;
 }

@@ -1,8 +1,9 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
 // what happened, as one JSON object or, with --view, as the screen for people; with --check it
 // holds each run against the scenario's expectation. The statuses are those of run_uncool_pc
-// (of check_scenarios with --check); --help and --version answer on standard output with 0, a
-// command line that names no one scenario gets the usage on standard error with 2.
+// (of check_scenarios with --check); --help and --version answer on standard output with 0 (1
+// when the reply cannot be written), a command line that names no one scenario gets the usage on
+// standard error with 2.
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "uncool_pc/run_view.h"
 #include "uncool_pc/scenario_run.h"
 #include "uncool_pc/transcript.h"
+#include "reply_output.h"
 #include "version_notice.h"
 
 int main(int argc, char** argv) {
@@ -24,11 +26,9 @@ int main(int argc, char** argv) {
   const sim::UncoolPcRequest request = sim::read_uncool_pc_command_line(argc, argv);
   switch (request.kind) {
     case sim::UncoolPcRequest::Kind::kHelp:
-      std::cout << sim::kUncoolPcHelp;
-      return 0;
+      return uncool::reply_on_standard_output("uncool-pc", sim::kUncoolPcHelp);
     case sim::UncoolPcRequest::Kind::kVersion:
-      std::cout << uncool::version_notice("uncool-pc");
-      return 0;
+      return uncool::reply_on_standard_output("uncool-pc", uncool::version_notice("uncool-pc"));
     case sim::UncoolPcRequest::Kind::kUsageError:
       std::cerr << sim::kUncoolPcUsageHint;
       return sim::kInvalidScenarioStatus;

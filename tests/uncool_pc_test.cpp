@@ -66,7 +66,8 @@ TEST(UncoolPc, TheCommandLine) {
       {"no scenario", {}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
       {"two scenarios", {"s.json", "s.json"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
       {"help with more words", {"--help", "s.json"}, 2, "", "Usage: uncool-pc"},
-      {"view without a scenario", {"--view"}, 2, "", "uncool-pc: cannot read --view: "},
+      {"view without a scenario", {"--view"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
+      {"a scenario named --view", {"./--view"}, 0, "{", ""},
       {"a view", {"--view", "s.json"}, 0, "+", ""},
       {"a view of standard input", {"--view", "-"}, 0, "+", ""},
       {"a view of a scenario named --help", {"--view", "--help"}, 0, "+", ""},
@@ -105,6 +106,7 @@ TEST(UncoolPc, TheCommandLine) {
     ASSERT_TRUE(directory.made());
     files::write_file(directory / "s.json", kScenario);
     files::write_file(directory / "--help", kScenario);
+    files::write_file(directory / "--view", kScenario);
     files::write_file(directory / "bad.json", R"({"memory": "much"})");
     files::write_file(directory / "hang.json", kHangingScenario);
     testing::ProcessOptions options;
@@ -143,7 +145,7 @@ TEST(UncoolPc, HelpNamesTheOptionsTheStatusesAndTheGuides) {
   ASSERT_TRUE(directory.made());
   const std::string help = run_uncool_pc(directory.path(), {"--help"}).standard_output;
   for (const char* part : {"--view", "--version", "\"-\"", "Exit status", "waits for ever",
-                           "/usr/share/doc/uncool/scenario.md", "man uncool-pc"}) {
+                           UNCOOL_INSTALLED_DOC_DIR "/scenario.md", "man uncool-pc"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   std::istringstream lines(help);

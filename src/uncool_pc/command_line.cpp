@@ -1,5 +1,10 @@
 #include "uncool_pc/command_line.h"
 
+// Where the build installs the documents; set by the build.
+#ifndef UNCOOL_DOC_DIR
+#define UNCOOL_DOC_DIR "/usr/share/doc/uncool"
+#endif
+
 namespace uncool::sim {
 
 const std::string_view kUncoolPcHelp =
@@ -23,7 +28,7 @@ const std::string_view kUncoolPcHelp =
     "scenario never brings; 4 when standard output did not take what was\n"
     "written. With --check: 0 when every expectation holds, 1 otherwise.\n"
     "\n"
-    "The scenario guide: /usr/share/doc/uncool/scenario.md.\n"
+    "The scenario guide: " UNCOOL_DOC_DIR "/scenario.md.\n"
     "The manual: man uncool-pc.\n";
 
 const std::string_view kUncoolPcUsageHint =
@@ -37,7 +42,9 @@ UncoolPcRequest read_uncool_pc_command_line(int argument_count, const char* cons
     const std::string_view word = arguments[1];
     if (word == "--help") return {Kind::kHelp, false, {}, {}};
     if (word == "--version") return {Kind::kVersion, false, {}, {}};
-    if (word == "--check") return {};  // a check of no scenario
+    // --view and --check still want their scenarios; a file of either name is reached as
+    // ./--view or ./--check.
+    if (word == "--view" || word == "--check") return {};
     return {Kind::kRun, false, std::string(word), {}};
   }
   if (argument_count == 3 && std::string_view(arguments[1]) == "--view") {

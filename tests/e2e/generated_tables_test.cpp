@@ -133,7 +133,8 @@ TEST(GeneratedTablesTest, RunThroughTheBuiltProgram) {
     c.setup(directory);
     const testing::ProcessRun run = run_uncool(directory.path(), c.arguments);
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.standard_error, c.report.empty() ? "" : c.report + "\n") << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), c.report.empty() ? "" : c.report + "\n")
+        << c.name;
     EXPECT_EQ(run.standard_output, "") << c.name;
     const std::string output = directory / "uncool.ltr";
     if (c.converted) {

@@ -1,7 +1,9 @@
 // `uncool --help`, `uncool --version` and `uncool -` are read as such only when the whole command
 // line is that word; a table of that name is still reached as ./--help or ./-.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -49,7 +51,7 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
     if (c.output_begins.empty()) {
       EXPECT_EQ(run.standard_output, "") << c.name;
     }
-    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), c.report) << c.name;
     const std::string output = directory / "uncool.ltr";
     if (c.converted.empty()) {
       EXPECT_FALSE(std::filesystem::exists(output)) << c.name;
@@ -58,6 +60,37 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
     }
     EXPECT_EQ(read_file(directory / "--help"), "ab\r\n") << c.name;
   }
+}
+
+// A reply that cannot be written is a failure, told as the core utilities tell it; both programs.
+TEST(HelpAndVersionTest, AReplyThatCannotBeWrittenFails) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  struct Case {
+    const char* program_name;
+    std::string program;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"uncool", UNCOOL_BINARY, "--help"},
+      {"uncool", UNCOOL_BINARY, "--version"},
+      {"uncool-pc", UNCOOL_PC_BINARY, "--help"},
+      {"uncool-pc", UNCOOL_PC_BINARY, "--version"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    testing::ProcessOptions options;
+    options.program = c.program;
+    options.standard_output = full;
+    const testing::ProcessRun run = run_uncool(directory.path(), {c.word}, options);
+    const std::string name = std::string(c.program_name) + " " + c.word;
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.standard_error,
+              std::string(c.program_name) + ": write error: No space left on device\n")
+        << name;
+  }
+  ::close(full);
 }
 
 // The usage says what the program does, where the result goes, what the statuses mean and where

@@ -116,7 +116,7 @@ TEST(HostFailuresTest, PermissionDeniedLeavesEverythingAsItWas) {
     ASSERT_EQ(::chmod(directory.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(table.c_str(), 0644), 0);
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.standard_error, c.report) << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), c.report) << c.name;
     EXPECT_EQ(read_file(table), pairs(3)) << c.name;
     EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
   }
@@ -131,7 +131,7 @@ TEST(HostFailuresTest, AReadOnlyFileSystemRefusesTheOutputAndKeepsTheTable) {
 
   const ProcessRun run = run_uncool(file_system.path(), {"table.ltr"});
   EXPECT_EQ(run.status, 70);
-  EXPECT_EQ(run.standard_error, report(70, 63));
+  EXPECT_EQ(testing::first_line(run.standard_error), report(70, 63));
   EXPECT_EQ(read_file(table), pairs(3));
   EXPECT_FALSE(fs::exists(file_system / "uncool.ltr"));
 }
@@ -147,7 +147,7 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
     fs::create_symlink("/dev/full", directory / "uncool.ltr");
     const ProcessRun run = run_uncool(directory.path(), {"table.ltr"});
     EXPECT_EQ(run.status, 61);
-    EXPECT_EQ(run.standard_error, report(61, 182));
+    EXPECT_EQ(testing::first_line(run.standard_error), report(61, 182));
     EXPECT_EQ(read_file(table), pairs(100));
     fs::remove(directory / "uncool.ltr");
   }
@@ -161,7 +161,7 @@ TEST(HostFailuresTest, AFullDiskKeepsEveryPairThatFitted) {
   write_file(table, pairs(table_pairs));
   const ProcessRun run = run_uncool(file_system.path(), {table});
   EXPECT_EQ(run.status, 61);
-  EXPECT_EQ(run.standard_error, report(61, 182));
+  EXPECT_EQ(testing::first_line(run.standard_error), report(61, 182));
   EXPECT_EQ(read_file(table), pairs(table_pairs));
   const std::string kept = read_file(file_system / "uncool.ltr");
   EXPECT_EQ(kept.size(), page);
@@ -212,7 +212,7 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
       const std::string text = c.report.substr(0, c.report.size() - 2);
       EXPECT_NE(run.terminal.find(text), std::string::npos) << c.name << ": " << run.terminal;
     } else {
-      EXPECT_EQ(run.standard_error, c.report) << c.name;
+      EXPECT_EQ(testing::first_line(run.standard_error), c.report) << c.name;
     }
     if (c.table_on_a_pipe) {
       EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
@@ -250,7 +250,7 @@ TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
     }
     const ProcessRun run = run_uncool(directory.path(), {table}, options);
     EXPECT_EQ(run.status, 67) << c.name;
-    EXPECT_EQ(run.standard_error, report(67, 38)) << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), report(67, 38)) << c.name;
     EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
   }
 }
@@ -397,7 +397,7 @@ TEST(HostFailuresTest, TheTableUnderASecondNameIsRefusedAndKept) {
     const std::string name = c.make_second_name(directory);
     const ProcessRun run = run_uncool(directory.path(), {name});
     EXPECT_EQ(run.status, 75) << c.name;
-    EXPECT_EQ(run.standard_error, report(75, 63)) << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), report(75, 63)) << c.name;
     EXPECT_EQ(read_file(directory / c.table_path), pairs(3)) << c.name;
   }
 }

@@ -155,7 +155,7 @@ TEST_F(SerialPortEndToEnd, APortThatIsNoTerminalIsNotPresent) {
   for (const Case& c : cases) {
     const ProcessRun run = run_on("COM1:", c.device);
     EXPECT_EQ(run.status, 68) << c.name;
-    EXPECT_EQ(run.standard_error, "Error 68  at pgm-ctr: 38 \n") << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), "Error 68  at pgm-ctr: 38 \n") << c.name;
     EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr")) << c.name;
   }
   const ProcessRun second = run_on("COM2:", kMissingPort);
@@ -217,7 +217,7 @@ TEST_F(SerialPortEndToEnd, NoDescriptorLeftForThePortIsNoHandleLeft) {
   options.descriptor_limit = 3;
   const ProcessRun run = testing::run_uncool(directory_.path(), {"COM1:9600,N,8,1"}, options);
   EXPECT_EQ(run.status, 67);
-  EXPECT_EQ(run.standard_error, "Error 67  at pgm-ctr: 38 \n");
+  EXPECT_EQ(testing::first_line(run.standard_error), "Error 67  at pgm-ctr: 38 \n");
   EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr"));
   EXPECT_TRUE(same_settings(pty->slave_settings(), before));
 }
@@ -229,7 +229,7 @@ TEST_F(SerialPortEndToEnd, AFaultyOptionListLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(pty->send("ab\r"));
   const ProcessRun run = run_on("COM1:9600,X", pty->slave_name());
   EXPECT_EQ(run.status, 64);
-  EXPECT_EQ(run.standard_error, "Error 64  at pgm-ctr: 38 \n");
+  EXPECT_EQ(testing::first_line(run.standard_error), "Error 64  at pgm-ctr: 38 \n");
   EXPECT_TRUE(same_settings(pty->slave_settings(), before));
 }
 

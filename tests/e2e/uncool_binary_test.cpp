@@ -73,6 +73,8 @@ struct Case {
   std::string report;  // the text shown, empty for a good run
   // Files the run must leave, with their bytes; no bytes: the file must not exist.
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
+  // What a good run says on standard error: of a table whose lines end in LF alone, that they do.
+  std::string note = "";
 };
 
 const std::vector<Case>& cases() {
@@ -162,7 +164,9 @@ const std::vector<Case>& cases() {
        std::nullopt,
        0,
        "",
-       {{"uncool.ltr", ""}}},
+       {{"uncool.ltr", ""}},
+       "uncool: /proc/version: no line ends in a carriage return (CR); lines ending in LF alone "
+       "are not lines here. Add the CRs first: sed 's/$/\\r/' /proc/version > dos.ltr\n"},
       {"the worked example",
        [] { write_file("table.ltr", kWorkedExample); },
        {"table.ltr"},
@@ -239,7 +243,8 @@ TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
     }
     const ProcessRun run = run_without_terminal(directory.path(), c.arguments, c.standard_input);
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.standard_error, c.report.empty() ? "" : c.report + "\n") << c.name;
+    EXPECT_EQ(testing::first_line(run.standard_error), c.report.empty() ? c.note : c.report + "\n")
+        << c.name;
     EXPECT_EQ(run.standard_output, "") << c.name;
     check_files(c, directory);
   }
@@ -289,7 +294,7 @@ TEST(UncoolBinaryTest, OnAFullDiskEveryLineThatFitIsInTheFile) {
 
   const ProcessRun run = run_without_terminal(disk.path(), {tables / "table.ltr"}, std::nullopt);
   EXPECT_EQ(run.status, 61);
-  EXPECT_EQ(run.standard_error, "Error 61  at pgm-ctr: 182 \n");
+  EXPECT_EQ(testing::first_line(run.standard_error), "Error 61  at pgm-ctr: 182 \n");
   const std::string written = read_file(disk / "uncool.ltr");
   EXPECT_EQ(written, repeated("ba\r\n", written.size() / 4));
   EXPECT_EQ(written.size(), 16u * 1024) << "the file holds all the disk had room for";
@@ -338,7 +343,7 @@ TEST(UncoolBinaryTest, OnATerminalWithStandardErrorRedirectedTheReportGoesThere)
       directory.path(), {"nope.ltr"}, std::nullopt, {}, Streams::kTerminalWithErrorCaught);
   if (!run) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(run->status, 53);
-  EXPECT_EQ(run->standard_error, "Error 53  at pgm-ctr: 38 \n");
+  EXPECT_EQ(testing::first_line(run->standard_error), "Error 53  at pgm-ctr: 38 \n");
   EXPECT_EQ(run->terminal, "");
 }
 

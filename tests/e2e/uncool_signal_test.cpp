@@ -256,7 +256,7 @@ TEST(UncoolSignalTest, AFifoWhoseReaderHasGoneFailsTheWriteWithError57) {
   ASSERT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
   EXPECT_EQ(run.status, 57);
   EXPECT_EQ(std::string(first, sizeof first), "ba\r\n");
-  const std::string& report = run.standard_error;
+  const std::string report = testing::first_line(run.standard_error);
   EXPECT_TRUE(report == "Error 57  at pgm-ctr: 182 \n" || report == "Error 57  at pgm-ctr: 184 \n")
       << report;
 }

@@ -103,6 +103,8 @@ class SmallFileSystem {
     return written;
   }
 
+ public:
+  // A mount namespace of this process's own, whose mounts reach no other.
   static bool enter_own_mount_namespace() {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
@@ -120,8 +122,31 @@ class SmallFileSystem {
     return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
 
+ private:
   TemporaryDirectory directory_;
   bool mounted_ = false;
+};
+
+// /proc hidden under an empty file system for the life of the object, as in a root that has none
+// (a minimal container or build chroot), in this process's own mount namespace. Where that
+// cannot be done, made() is false and the test skips.
+class ProcHidden {
+ public:
+  ProcHidden() {
+    if (!SmallFileSystem::enter_own_mount_namespace()) return;
+    hidden_ = ::mount("uncool-test-no-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV,
+                      "size=4096,mode=0555") == 0;
+  }
+  ~ProcHidden() {
+    if (hidden_) ::umount2("/proc", MNT_DETACH);
+  }
+  ProcHidden(const ProcHidden&) = delete;
+  ProcHidden& operator=(const ProcHidden&) = delete;
+
+  bool made() const { return hidden_; }
+
+ private:
+  bool hidden_ = false;
 };
 
 // Sets TMPDIR for the life of the object and puts back what was there.

@@ -104,6 +104,7 @@ struct ChildDescriptors {
     }
   }
   if (from.input >= 0) ::dup2(from.input, STDIN_FILENO);
+  if (start.standard_input_descriptor >= 0) ::dup2(start.standard_input_descriptor, STDIN_FILENO);
   if (start.standard_output >= 0) ::dup2(start.standard_output, STDOUT_FILENO);
   if (start.run_as) {
     const gid_t group = start.run_as->group;
@@ -278,6 +279,11 @@ std::optional<RunAs> unprivileged_user() {
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr || nobody->pw_uid == 0) return std::nullopt;
   return RunAs{nobody->pw_uid, nobody->pw_gid};
+}
+
+std::string first_line(const std::string& text) {
+  const size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end + 1);
 }
 
 }  // namespace uncool::testing

@@ -44,6 +44,9 @@ struct ProcessOptions {
   // Given through a pipe in place of the standard input above; small enough for the pipe's
   // buffer, as it is written whole when the program starts.
   std::optional<std::string> standard_input;
+  // A descriptor of the test's that the program gets as its standard input in place of the
+  // above (a file read up to some offset, a socket), sharing its open file with the test; -1: none.
+  int standard_input_descriptor = -1;
   // A descriptor of the test's that the program gets as its standard output in place of the caught
   // one (a pipe whose reader has gone, say); -1: none.
   int standard_output = -1;
@@ -112,6 +115,10 @@ class UncoolProcess {
 // Starts the program as UncoolProcess does, calls while_running, and finishes the run.
 ProcessRun run_uncool(const std::string& directory, const std::vector<std::string>& arguments,
                       const ProcessOptions& options = {});
+
+// The first line of a text with its line end: of a run's standard error, the report, which the
+// line that explains it in words follows.
+std::string first_line(const std::string& text);
 
 // The unprivileged user that a test run as root can drop to, when the system has one.
 std::optional<RunAs> unprivileged_user();

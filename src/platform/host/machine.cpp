@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host/interrupt_retrying.h"
+#include "platform/host/standard_input_name.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/unique_fd.h"
@@ -63,7 +64,8 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
     : video_(make_screen()),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
-      files_(hardware_.vectors(), &signals_, table_name_spelling(process_.command_tail())),
+      table_name_(table_name_spelling(process_.command_tail())),
+      files_(hardware_.vectors(), &signals_, table_name_),
       com1_(serial_device(environment, "UNCOOL_COM1", "/dev/ttyS0"), platform::kCom1Address,
             platform::vector::kSerialPort1, hardware_.vectors(), &signals_),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,
@@ -75,6 +77,9 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       machine_{process_,          checked_files_, video_,
                checked_keyboard_, hardware_,      {&checked_com1_, &checked_com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
+  if (names_standard_input(argument_count, arguments)) {
+    files_.read_standard_input_as(std::string(kStandardInputName));
+  }
   if (video_.screen().holds_terminal()) signals_.catch_stops(video_.screen());
 }
 

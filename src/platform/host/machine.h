@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/host/dos_process.h"
 #include "platform/host/files/dos_files.h"
 #include "platform/host/machine_hardware.h"
@@ -21,7 +23,7 @@ namespace uncool::host {
 // decides between files whose names differ only in case. Whatever it changed of a terminal is given
 // back when it is destroyed, however the program ended. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
 // program in order at the next file service, or during a wait for a key or on a serial port
-// (HostSignals).
+// (HostSignals). A command line that is exactly "-" reads the table from standard input.
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -31,6 +33,12 @@ class HostMachine {
   platform::Machine& machine() { return machine_; }
   // The process's exit status for the program's: 128 plus the number of a signal that came.
   int exit_status(int program_status) const { return signals_.exit_status(program_status); }
+  // Whether an ending signal came, whose status the program's exit then carries.
+  bool ended_by_signal() const { return signals_.recorded() != 0; }
+  // The table's name as the command line spells it; empty when none was named.
+  const std::string& table_name() const { return table_name_; }
+  // What was read of the table held line feeds and not one carriage return.
+  bool table_read_line_feeds_alone() const { return files_.read_line_feeds_alone(); }
 
  private:
   // At the program's points: the screen's held output goes out; a stop asked for is carried out;
@@ -43,6 +51,7 @@ class HostMachine {
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;
   HostDosProcess process_;
+  std::string table_name_;
   HostDosFiles files_;
   HostSerialPort com1_;
   HostSerialPort com2_;

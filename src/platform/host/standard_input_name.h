@@ -1,14 +1,14 @@
 #pragma once
 
-#include <vector>
+#include <string_view>
 
 namespace uncool::host {
 
-// The arguments the machine is made from, for those of the process: a command line that is
-// exactly "-" asks, as a filter's does, for the table on standard input, and becomes
-// "/dev/stdin", which the host reads as it reads any stream. Every other command line, "./-" and
-// "- x" included, is kept as it is. argv[0] stays first.
-std::vector<const char*> with_standard_input_named(int argument_count,
-                                                   const char* const* arguments);
+// The table's name that stands for standard input: a command line that is exactly "-" asks, as
+// a filter's does, for the table on standard input, read through descriptor 0 itself. Every
+// other command line, "./-" and "- x" included, names a file as always.
+inline constexpr std::string_view kStandardInputName = "-";
+
+bool names_standard_input(int argument_count, const char* const* arguments);
 
 }  // namespace uncool::host

@@ -16,7 +16,7 @@ constexpr std::string_view kUsage =
     "directory, each line ended by CR LF; lines beginning with // and lines of any\n"
     "other length are dropped. The words of the command line, joined by single\n"
     "blanks, name the table. A command line of - alone reads the table from\n"
-    "standard input, as /dev/stdin does; ./- names a file called -.\n"
+    "standard input, as a filter reads it; ./- names a file called -.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and the licence and exit\n"

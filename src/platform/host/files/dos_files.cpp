@@ -74,6 +74,10 @@ int HostDosFiles::open_without_blocking(const std::string& path, int flags, mode
 }
 
 DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::DosAccess access) {
+  if (access == platform::DosAccess::kRead && !standard_input_name_.empty() &&
+      name == standard_input_name_) {
+    return open_standard_input();
+  }
   const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen, opened_name_spelling_);
   if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
   const std::string& path = resolved.host_path;
@@ -89,6 +93,22 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     return fail_with_errno<DosHandle>(
         error, transfer, error == ENOENT ? parent_directory_of(path) : ParentDirectory::kExists);
   }
+  return add_opened(std::move(fd), access, Position::kFromTheStart);
+}
+
+// Standard input as the caller handed it: a duplicate of descriptor 0, so that its open file's
+// flags stay as they are (it is not made non-blocking: every read waits for it first), read
+// from where its offset stands.
+DosResult<DosHandle> HostDosFiles::open_standard_input() {
+  UniqueFd fd(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!fd.valid()) return fail_with_errno<DosHandle>(errno, Transfer::kReading);
+  return add_opened(std::move(fd), platform::DosAccess::kRead, Position::kWhereItStands);
+}
+
+DosResult<DosHandle> HostDosFiles::add_opened(UniqueFd fd, platform::DosAccess access,
+                                              Position position) {
+  const Transfer transfer =
+      access == platform::DosAccess::kRead ? Transfer::kReading : Transfer::kWriting;
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, transfer);
   // A directory opens for reading on the host but is no file to DOS.
@@ -97,7 +117,12 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
   }
 
   bool regular = S_ISREG(info.st_mode);
-  if (access == platform::DosAccess::kRead && !can_tell_its_size(fd.get())) {
+  const bool watches_line_ends = access == platform::DosAccess::kRead && !::isatty(fd.get());
+  // A file read from an offset other than its start is copied from there, as a stream is: to
+  // the program it starts where the offset stood.
+  const bool from_its_start =
+      position == Position::kFromTheStart || ::lseek(fd.get(), 0, SEEK_CUR) == 0;
+  if (access == platform::DosAccess::kRead && (!from_its_start || !can_tell_its_size(fd.get()))) {
     SeekableCopy copy = copy_into_unnamed_file(fd.get(), kLargestPosition, &waits_);
     if (!copy.fd.valid()) {
       // A stream longer than a position can say ends as a file of that length does.
@@ -124,7 +149,7 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     regular = true;
   }
   return add(OpenFile{BufferedHostFile(std::move(fd), regular, &waits_), info.st_dev, info.st_ino,
-                      transfer, access});
+                      transfer, access, watches_line_ends});
 }
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
@@ -183,6 +208,7 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
   if (recent != nullptr && handle == last_read_.handle && buffer.size() <= kLargestTransfer &&
       recent->file.can_deliver(buffer.size())) {
     recent->file.deliver(buffer);
+    if (recent->watches_line_ends) note_line_ends(*recent, buffer);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(buffer.size()));
   }
   return read_file_otherwise(handle, buffer);
@@ -198,6 +224,7 @@ DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::spa
   const TransferOutcome got =
       file->file.read(buffer.first(std::min(buffer.size(), kLargestTransfer)));
   if (got.error_number != 0) return fail_with_errno<uint16_t>(got.error_number, Transfer::kReading);
+  if (file->watches_line_ends) note_line_ends(*file, buffer.first(got.bytes));
   return DosResult<uint16_t>::success(static_cast<uint16_t>(got.bytes));
 }
 
@@ -271,6 +298,18 @@ bool HostDosFiles::is_open(dev_t device, ino_t inode) const {
   return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) {
     return entry.second.device == device && entry.second.inode == inode;
   });
+}
+
+void HostDosFiles::note_line_ends(OpenFile& file, std::span<const uint8_t> bytes) {
+  // Once a carriage return is found, the table's lines end as they should: nothing more to learn.
+  if (std::find(bytes.begin(), bytes.end(), uint8_t{'\r'}) != bytes.end()) {
+    read_carriage_return_ = true;
+    file.watches_line_ends = false;
+    return;
+  }
+  if (!read_line_feed_) {
+    read_line_feed_ = std::find(bytes.begin(), bytes.end(), uint8_t{'\n'}) != bytes.end();
+  }
 }
 
 DosResult<DosHandle> HostDosFiles::add(OpenFile file) {

@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/host/files/buffered_file.h"
 #include "platform/host/files/error_mapping.h"
+#include "platform/host/unique_fd.h"
 #include "platform/host/waits.h"
 #include "platform/interrupt_vectors.h"
 
@@ -34,6 +35,10 @@ class HostDosFiles final : public platform::DosFileServices {
   explicit HostDosFiles(platform::InterruptVectors& vectors, HostWaits* waits = nullptr,
                         std::string opened_name_spelling = {});
 
+  // From now on the name `name`, as the program hands it, opened for reading, is standard input
+  // (descriptor 0 as the caller handed it) rather than a file of that name.
+  void read_standard_input_as(std::string name) { standard_input_name_ = std::move(name); }
+
   // A file that cannot be positioned (pipe, FIFO, terminal) opened for reading is copied in full
   // into an unnamed temporary file first, so it can be measured and read like a disk file.
   platform::DosResult<platform::DosHandle> open_file(std::string_view name,
@@ -54,6 +59,11 @@ class HostDosFiles final : public platform::DosFileServices {
                                            std::span<const uint8_t> bytes) override;
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
+  // Whether the bytes read from the files opened only for reading (the table) held a line feed
+  // and not one carriage return, so that their lines, ended by LF alone, were read as one. A
+  // terminal's are not counted; a stream's are those of its copy.
+  bool read_line_feeds_alone() const { return read_line_feed_ && !read_carriage_return_; }
+
  private:
   struct OpenFile {
     BufferedHostFile file;
@@ -63,6 +73,9 @@ class HostDosFiles final : public platform::DosFileServices {
     // A read through a handle opened only for writing, or a write through one opened only for
     // reading, is refused (5) before it reaches the descriptor, as DOS refuses it.
     platform::DosAccess access = platform::DosAccess::kReadWrite;
+    // Opened only for reading and no terminal: its bytes are looked at for line ends until a
+    // carriage return is found.
+    bool watches_line_ends = false;
   };
 
   // The file of the handle read last and the one written last: nearly every call is for one of
@@ -72,6 +85,13 @@ class HostDosFiles final : public platform::DosFileServices {
     OpenFile* file = nullptr;
   };
 
+  enum class Position { kFromTheStart, kWhereItStands };
+
+  platform::DosResult<platform::DosHandle> open_standard_input();
+  // Makes a handle of an opened descriptor: a directory refused, a stream or a file read from
+  // where its offset stands copied first.
+  platform::DosResult<platform::DosHandle> add_opened(UniqueFd fd, platform::DosAccess access,
+                                                      Position position);
   OpenFile* find(platform::DosHandle handle, RecentFile& recent);
   // Kept out of line, so that the common cases of read_file and write_file stay a few
   // instructions.
@@ -80,6 +100,7 @@ class HostDosFiles final : public platform::DosFileServices {
   [[gnu::noinline]] platform::DosResult<uint16_t> write_file_otherwise(
       platform::DosHandle handle, std::span<const uint8_t> bytes);
   bool is_open(dev_t device, ino_t inode) const;
+  void note_line_ends(OpenFile& file, std::span<const uint8_t> bytes);
   int open_without_blocking(const std::string& path, int flags, mode_t mode = 0);
   platform::DosResult<platform::DosHandle> add(OpenFile file);
 
@@ -92,12 +113,15 @@ class HostDosFiles final : public platform::DosFileServices {
 
   platform::InterruptVectors& vectors_;
   std::string opened_name_spelling_;
+  std::string standard_input_name_;
   PlainWaits plain_waits_;
   HostWaits& waits_;
   std::map<platform::DosHandle, OpenFile> files_;
   // The file of the handle read last and the one written last.
   RecentFile last_read_;
   RecentFile last_written_;
+  bool read_line_feed_ = false;
+  bool read_carriage_return_ = false;
 };
 
 }  // namespace uncool::host
