@@ -275,6 +275,21 @@ bool waits_in_poll(pid_t pid) {
   return where.find("poll") != std::string::npos;
 }
 
+// Whether the kernel names where a process sleeps (/proc/PID/wchan), seen on a child of the
+// test's own that sleeps in a poll; some kernels give "0" for every process.
+bool kernel_names_waits() {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::poll(nullptr, 0, -1);
+    ::_exit(0);
+  }
+  const bool named = eventually([&] { return waits_in_poll(child); }, 2s);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return named;
+}
+
 // A signal while the program waits for a byte of "COM1:" on a pseudo-terminal ends the wait at
 // once: the pair received before is in "uncool.ltr" and the terminal has its settings back.
 TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
@@ -302,8 +317,10 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
         << c.name << ": the port was never opened";
     // Signals are caught by then, but the signal must come during the wait to show that it
     // ends it: one sent before would be acted on at the entry of the next call.
-    ASSERT_TRUE(eventually([&] { return waits_in_poll(program.pid()); }, kPatience))
-        << c.name << ": never waited for a byte";
+    if (!eventually([&] { return waits_in_poll(program.pid()); }, kPatience)) {
+      if (!kernel_names_waits()) GTEST_SKIP() << "the kernel does not say where a process sleeps";
+      FAIL() << c.name << ": never waited for a byte";
+    }
     ::kill(program.pid(), c.signal_number);
     const ProcessRun run = program.finish();
 
