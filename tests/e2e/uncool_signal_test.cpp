@@ -119,7 +119,8 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
 }
 
 // The program waits in a host call: for a writer to open the FIFO named as the table, for a pipe
-// to bring more of the table, or for a reader to drain the FIFO "uncool.ltr". A signal ends the
+// to bring more of the table, for a reader to open the FIFO "uncool.ltr" (which has no way to be
+// waited for, so the open is tried each tick), or for a reader to drain it. A signal ends the
 // wait and the run, in order: nothing is reported, and what went into the FIFO is a prefix of the
 // result.
 TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
@@ -143,6 +144,13 @@ TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
          options.standard_input = "ab\r\n";
          options.standard_input_stays_open = true;
          return std::string("/dev/stdin");
+       },
+       [](const TemporaryDirectory&) { return true; }},
+      {"the open of a FIFO \"uncool.ltr\" without a reader, tried again each tick",
+       [](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         write_file(d / "TABLE.TXT", "ab\r\n");
+         EXPECT_EQ(::mkfifo((d / "uncool.ltr").c_str(), 0600), 0);
+         return std::string("TABLE.TXT");
        },
        [](const TemporaryDirectory&) { return true; }},
       {"a write to a FIFO that nobody drains",
@@ -269,6 +277,21 @@ bool waits_in_poll(pid_t pid) {
   return where.find("poll") != std::string::npos;
 }
 
+// Whether the kernel names where a process sleeps (/proc/PID/wchan), seen on a child of the
+// test's own that sleeps in a poll; some kernels give "0" for every process.
+bool kernel_names_waits() {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::poll(nullptr, 0, -1);
+    ::_exit(0);
+  }
+  const bool named = eventually([&] { return waits_in_poll(child); }, 2s);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return named;
+}
+
 // A signal while the program waits for a byte of "COM1:" on a pseudo-terminal ends the wait at
 // once: the pair received before is in "uncool.ltr" and the terminal has its settings back.
 TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
@@ -294,8 +317,12 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     ASSERT_TRUE(
         eventually([&] { return !same_settings(pty->slave_settings(), before); }, kPatience))
         << c.name << ": the port was never opened";
-    // Signals are caught by then; the wait lets one in even before it begins.
-    eventually([&] { return waits_in_poll(program.pid()); }, kPatience);
+    // Signals are caught by then, but the signal must come during the wait to show that it
+    // ends it: one sent before would be acted on at the entry of the next call.
+    if (!eventually([&] { return waits_in_poll(program.pid()); }, kPatience)) {
+      if (!kernel_names_waits()) GTEST_SKIP() << "the kernel does not say where a process sleeps";
+      FAIL() << c.name << ": never waited for a byte";
+    }
     ::kill(program.pid(), c.signal_number);
     const ProcessRun run = program.finish();
 

@@ -24,8 +24,11 @@ foreach(program uncool_training uncool)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${program} PRIVATE UNCOOL_VERSION="${PROJECT_VERSION}")
   target_compile_options(${program} PRIVATE -fprofile-prefix-path=${CMAKE_BINARY_DIR})
-  # Without the compile-time buffer checks, which undo the inlining the profile asks for.
-  target_compile_options(${program} PRIVATE -U_FORTIFY_SOURCE)
+  # Without the build's own compile-time buffer checks, which undo the inlining the profile asks
+  # for; those a packager asked for stay.
+  if(UNCOOL_OWN_FORTIFY)
+    target_compile_options(${program} PRIVATE -U_FORTIFY_SOURCE)
+  endif()
 endforeach()
 target_compile_options(uncool_training PRIVATE -fprofile-generate=${profile_dir}
                        -fprofile-update=single)
