@@ -558,6 +558,12 @@ ScenarioError placed(ScenarioError error, const JsonPositions& positions) {
 }  // namespace
 
 Scenario parse_scenario_text(std::string_view text) {
+  // The JSON library takes a NUL byte for the end of the text, and would accept whatever follows.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    ScenarioError located("not valid JSON: a NUL byte, which JSON does not allow");
+    located.position = position_of_offset(text, nul);
+    throw located;
+  }
   FieldPath path;
   json document;
   try {

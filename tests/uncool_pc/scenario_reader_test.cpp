@@ -248,7 +248,7 @@ TEST(Scenario, TopLevelMustBeAnObject) {
 TEST(Scenario, MessagesPointAtTheLine) {
   struct Case {
     const char* name;
-    const char* json;
+    std::string_view json;
     const char* message;
   };
   const Case cases[] = {
@@ -286,6 +286,8 @@ TEST(Scenario, MessagesPointAtTheLine) {
        "uncool-pc: s.json:1:2: field '\\u001B[2J': unknown field"},
       {"a number too large", "{\"display\": {\"cursor\": [0,\n 1e999]}}",
        "uncool-pc: s.json:2:2: field 'display.cursor[1]': holds a number too large to represent"},
+      {"bytes after a NUL byte", std::string_view("{\"tail\": \"T\"}\n\0\xFF", 16),
+       "uncool-pc: s.json:2:1: not valid JSON: a NUL byte, which JSON does not allow"},
       {"no object", "\n  [1]", "uncool-pc: s.json:2:3: expected a JSON object"},
       {"no object holding a number too large", "[1e999]",
        "uncool-pc: s.json:1:1: expected a JSON object"},
