@@ -1,11 +1,13 @@
 #include "platform/host/machine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "platform/host/interrupt_retrying.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
+#include "platform/host/terminal/terminfo.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {
@@ -27,17 +30,9 @@ bool standard_error_is_the_terminal() {
   return session >= 0 && session == ::getsid(0);
 }
 
-std::unique_ptr<HostScreen> make_screen() {
-  if (standard_error_is_the_terminal()) {
-    const int fd = open_retrying("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) return std::make_unique<TerminalScreen>(UniqueFd(fd));
-  }
-  return std::make_unique<TeletypeScreen>(STDERR_FILENO);
-}
-
-// The device named by the environment variable, or the standard one when it is not set.
-std::string serial_device(const char* const* environment, std::string_view variable,
-                          std::string_view standard) {
+// The value of the environment variable, when it is set.
+std::optional<std::string> environment_value(const char* const* environment,
+                                             std::string_view variable) {
   for (const char* const* entry = environment; entry && *entry; ++entry) {
     const std::string_view text(*entry);
     if (text.size() > variable.size() && text.starts_with(variable) &&
@@ -45,7 +40,44 @@ std::string serial_device(const char* const* environment, std::string_view varia
       return std::string(text.substr(variable.size() + 1));
     }
   }
-  return std::string(standard);
+  return std::nullopt;
+}
+
+// Whether the command line names standard input and that is the terminal `fd` stands for: the
+// table is then typed there.
+bool table_typed_at(int fd, int argument_count, const char* const* arguments) {
+  if (argument_count != 2) return false;
+  const std::string_view name = arguments[1];
+  if (name != "/dev/stdin" && name != "-") return false;
+  struct stat input;
+  struct stat terminal;
+  return ::isatty(STDIN_FILENO) && ::fstat(STDIN_FILENO, &input) == 0 &&
+         ::fstat(fd, &terminal) == 0 && input.st_rdev == terminal.st_rdev;
+}
+
+std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
+                                        const char* const* arguments,
+                                        const char* const* environment) {
+  if (standard_error_is_the_terminal()) {
+    // Not blocking, so that an ending signal ends a write that a stopped terminal holds up.
+    const int fd = open_retrying("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      const TerminfoPlaces places{environment_value(environment, "TERMINFO"),
+                                  environment_value(environment, "HOME"),
+                                  environment_value(environment, "TERMINFO_DIRS")};
+      const TerminalUse use{
+          has_alternate_screen(environment_value(environment, "TERM").value_or(""), places),
+          table_typed_at(fd, argument_count, arguments)};
+      return std::make_unique<TerminalScreen>(UniqueFd(fd), use, &waits);
+    }
+  }
+  return std::make_unique<TeletypeScreen>(STDERR_FILENO, &waits);
+}
+
+// The device named by the environment variable, or the standard one when it is not set.
+std::string serial_device(const char* const* environment, std::string_view variable,
+                          std::string_view standard) {
+  return environment_value(environment, variable).value_or(std::string(standard));
 }
 
 // The table's name as the command line spells it: the command tail without its leading blanks,
@@ -60,7 +92,7 @@ std::string table_name_spelling(std::span<const uint8_t> tail) {
 
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
                          const char* const* environment)
-    : video_(make_screen()),
+    : video_(make_screen(signals_, argument_count, arguments, environment)),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       files_(hardware_.vectors(), &signals_, table_name_spelling(process_.command_tail())),
@@ -75,7 +107,12 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
       machine_{process_,          checked_files_, video_,
                checked_keyboard_, hardware_,      {&checked_com1_, &checked_com2_}} {
   hardware_.attach_serial_ports(&com1_, &com2_);
-  if (video_.screen().holds_terminal()) signals_.catch_stops(video_.screen());
+  // Before anything is drawn: the terminal is taken at the first output, so that a Ctrl-Z can
+  // never find it held and the stop not caught.
+  if (video_.screen().holds_terminal()) {
+    signals_.catch_stops(video_.screen());
+    signals_.watch_reads(video_.screen());
+  }
 }
 
 SignalCheck HostMachine::signal_check() {

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <cstdint>
+#include <span>
+
 namespace uncool::host {
 
 // A tick of the PC's clock, about 55 ms: how long `wait_a_tick` waits.
@@ -19,6 +22,12 @@ class HostWaits {
   virtual bool wait_until_ready(int fd, short events) = 0;
   // About a clock tick, before a call that cannot be waited for is tried again; false as above.
   virtual bool wait_a_tick() = 0;
+  // Told what each read that waited here brought, so that a line typed at the terminal can be
+  // echoed to its end; nothing by default.
+  virtual void after_read(int fd, std::span<const uint8_t> bytes) {
+    (void)fd;
+    (void)bytes;
+  }
 };
 
 // Waits that nothing ends, for a host without signals of its own.
