@@ -129,12 +129,15 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
     bool stopped_first;       // started in the foreground on a FIFO and stopped with Ctrl-Z
     const char* then;         // typed after the stop
     int status;
+    const char* ended;  // a row that the shell then shows starts with it
     const char* written;
   };
   const Case cases[] = {
-      {"started with &", false, nullptr, 0, "ba\r\n"},
-      {"Ctrl-Z, then bg", true, "bg; wait %1; echo BG=$?", 0, "ba\r\n"},
-      {"Ctrl-Z, then kill %1", true, "kill %1; wait %1; echo BG=$?", 143, ""},
+      {"started with &", false, nullptr, 0, "BG=0", "ba\r\n"},
+      {"Ctrl-Z, then bg", true, "bg; wait %1; echo BG=$?", 0, "BG=0", "ba\r\n"},
+      // bash's wait does not wait for a job it finds still stopped: its report of the job's end
+      // gives the status, at the prompt after the end.
+      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,10 +164,13 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
       write_file(directory / "T.TXT", "ab\r\n");
       session.run_uncool("T.TXT", " & wait %1; echo BG=$?");
     }
-    const std::string ended = "BG=" + std::to_string(c.status);
-    ASSERT_TRUE(eventually([&] { return session.shows(ended); }, kPatience))
-        << "never ended; the screen's last rows: " << session.lines()[2] << " / "
-        << session.lines()[3];
+    auto ended = [&] {
+      for (const std::string& line : session.lines()) {
+        if (line.starts_with(c.ended)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(eventually(ended, kPatience)) << "never ended with " << c.status;
     EXPECT_EQ(read_file(directory / "uncool.ltr"), c.written);
   }
 }
@@ -243,12 +249,8 @@ TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
     const pid_t pid = session.pid();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(eventually(
-        [&] {
-          const std::optional<termios> now = session.pane_settings();
-          return now && (now->c_iflag & ICRNL) == 0 && process_state(pid) == 'S';
-        },
-        kPatience))
-        << "Enter still sends LF";
+        [&] { return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S'; },
+        kPatience));
     session.tmux().run("send-keys -t run ab Enter cd Enter");
     ASSERT_TRUE(eventually([&] { return session.shows("cd"); }, kPatience));
     const int ab = session.row_of("ab");
@@ -326,8 +328,12 @@ TEST(UncoolTerminalTest, AStopAtStartUpFindsTheTerminalGivenBack) {
     ASSERT_TRUE(stopped.has_value());
     EXPECT_NE(stopped->c_lflag & ECHOCTL, 0u) << "stopped with the terminal still held";
     ::kill(pid, SIGKILL);
-    ASSERT_TRUE(eventually([&] { return process_state(pid) == '?' && session.prompt_shown(); },
-                           kPatience));
+    ASSERT_TRUE(eventually(
+        [&] {
+          const char state = process_state(pid);
+          return (state == '?' || state == 'Z') && session.prompt_shown();
+        },
+        kPatience));
     if (HasFailure()) break;
   }
 }

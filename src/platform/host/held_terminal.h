@@ -14,9 +14,9 @@ class HeldTerminal {
 
   virtual void give_back() = 0;
   virtual void take_again() = 0;
-  // A read of the program's brought these bytes from `fd`; a terminal the table is typed at
-  // follows a line ended with Enter with a line end of its own. Nothing by default.
-  virtual void after_read(int fd, std::span<const uint8_t> bytes) {
+  // A read of the program's brought these bytes from `fd`; where that is the terminal the table
+  // is typed at, the line end that Enter gave becomes DOS's. Nothing by default.
+  virtual void after_read(int fd, std::span<uint8_t> bytes) {
     (void)fd;
     (void)bytes;
   }

@@ -43,16 +43,19 @@ std::optional<std::string> environment_value(const char* const* environment,
   return std::nullopt;
 }
 
-// Whether the command line names standard input and that is the terminal `fd` stands for: the
-// table is then typed there.
-bool table_typed_at(int fd, int argument_count, const char* const* arguments) {
-  if (argument_count != 2) return false;
+// The terminal device the table is typed at: the command line names standard input, which is the
+// terminal of the screen (standard error's); nothing otherwise.
+std::optional<dev_t> table_typed_at(int argument_count, const char* const* arguments) {
+  if (argument_count != 2) return std::nullopt;
   const std::string_view name = arguments[1];
-  if (name != "/dev/stdin" && name != "-") return false;
+  if (name != "/dev/stdin" && name != "-") return std::nullopt;
   struct stat input;
   struct stat terminal;
-  return ::isatty(STDIN_FILENO) && ::fstat(STDIN_FILENO, &input) == 0 &&
-         ::fstat(fd, &terminal) == 0 && input.st_rdev == terminal.st_rdev;
+  if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &input) != 0 ||
+      ::fstat(STDERR_FILENO, &terminal) != 0 || input.st_rdev != terminal.st_rdev) {
+    return std::nullopt;
+  }
+  return input.st_rdev;
 }
 
 std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
@@ -65,9 +68,10 @@ std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
       const TerminfoPlaces places{environment_value(environment, "TERMINFO"),
                                   environment_value(environment, "HOME"),
                                   environment_value(environment, "TERMINFO_DIRS")};
+      const std::optional<dev_t> typed_at = table_typed_at(argument_count, arguments);
       const TerminalUse use{
           has_alternate_screen(environment_value(environment, "TERM").value_or(""), places),
-          table_typed_at(fd, argument_count, arguments)};
+          typed_at.has_value(), typed_at.value_or(0)};
       return std::make_unique<TerminalScreen>(UniqueFd(fd), use, &waits);
     }
   }

@@ -114,7 +114,7 @@ void HostSignals::stop_if_asked() {
   terminal_->take_again();
 }
 
-void HostSignals::after_read(int fd, std::span<const uint8_t> bytes) {
+void HostSignals::after_read(int fd, std::span<uint8_t> bytes) {
   if (reads_watched_by_ != nullptr) reads_watched_by_->after_read(fd, bytes);
 }
 

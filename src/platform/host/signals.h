@@ -65,7 +65,7 @@ class HostSignals final : public HostWaits {
   bool wait_until_ready(int fd, short events) override;
   bool wait_a_tick() override;
   // Passed on to the terminal given to `watch_reads`.
-  void after_read(int fd, std::span<const uint8_t> bytes) override;
+  void after_read(int fd, std::span<uint8_t> bytes) override;
   // What each read through these waits brings is shown to `terminal` from here on.
   void watch_reads(HeldTerminal& terminal) { reads_watched_by_ = &terminal; }
 

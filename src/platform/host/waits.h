@@ -22,9 +22,9 @@ class HostWaits {
   virtual bool wait_until_ready(int fd, short events) = 0;
   // About a clock tick, before a call that cannot be waited for is tried again; false as above.
   virtual bool wait_a_tick() = 0;
-  // Told what each read that waited here brought, so that a line typed at the terminal can be
-  // echoed to its end; nothing by default.
-  virtual void after_read(int fd, std::span<const uint8_t> bytes) {
+  // Shown what each read that waited here brought, which it may change: a line typed at the
+  // terminal is ended as on DOS. Nothing by default.
+  virtual void after_read(int fd, std::span<uint8_t> bytes) {
     (void)fd;
     (void)bytes;
   }

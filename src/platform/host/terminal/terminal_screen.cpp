@@ -44,11 +44,10 @@ void give_back_settings(int fd, const termios& settings) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-bool same_terminal(int a, int b) {
-  struct stat first;
-  struct stat second;
-  return ::isatty(a) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
-         S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
+bool is_terminal_device(int fd, dev_t device) {
+  struct stat info;
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
+         info.st_rdev == device;
 }
 
 std::string move_to(size_t row, size_t column) {
@@ -73,11 +72,6 @@ bool TerminalScreen::take_terminal() {
   if (::tcgetattr(terminal_.get(), &settings) == 0) {
     found_ = settings;
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-    if (use_.table_typed) {
-      // Enter's CR reaches the program and ends the line there, as the end of line it is.
-      settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-      settings.c_cc[VEOL] = '\r';
-    }
     retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &settings); });
   }
   if (use_.alternate_screen) {
@@ -186,7 +180,7 @@ void TerminalScreen::finish() {
   // Drawn on the shell's screen only when held without an alternate screen; else the page's
   // text is written there again, so that a report stays as the last thing shown.
   const bool drawn_on_shell_screen = held_ && !on_alternate_;
-  give_back();
+  give_back_terminal();
   ended_ = true;
   visibility_ = CursorVisibility::kShown;
   if (drawn_on_shell_screen) return;
@@ -194,7 +188,15 @@ void TerminalScreen::finish() {
   send();
 }
 
+// For a stop: what the terminal does not take at once is dropped rather than waited for, so that
+// a terminal whose output is stopped (Ctrl-S) cannot hold up the stop.
 void TerminalScreen::give_back() {
+  const bool sending = std::exchange(sending_, true);
+  give_back_terminal();
+  sending_ = sending;
+}
+
+void TerminalScreen::give_back_terminal() {
   if (!held_) return;
   flush();
   if (drawn_ && cursor_column_ != 0 && !on_alternate_) pending_ += "\r\n";
@@ -216,14 +218,16 @@ void TerminalScreen::take_again() {
   flush();
 }
 
-void TerminalScreen::after_read(int fd, std::span<const uint8_t> bytes) {
-  if (!use_.table_typed || !held_ || bytes.empty() || bytes.back() != '\r') return;
-  if (!same_terminal(fd, terminal_.get())) return;
-  // The terminal echoed the CR alone: the next line would be typed over this one.
-  pending_ += "\r\n";
+// The terminal ends a typed line where Enter is pressed, with LF (its ICRNL), and echoes it as a
+// line end, typed-ahead lines included; the program reads CR there, as DOS gives for Enter. A read
+// of a line brings no more than that line, so its last byte is the one Enter gave.
+void TerminalScreen::after_read(int fd, std::span<uint8_t> bytes) {
+  if (!use_.table_typed || bytes.empty() || bytes.back() != '\n') return;
+  if (!is_terminal_device(fd, use_.table_device)) return;
+  bytes.back() = '\r';
+  // What the terminal now shows is the typed text; the page is drawn anew where it is next written.
   known_.fill(false);
   cursor_placed_ = false;
-  send();
 }
 
 // The page's rows from its first text to its last, each without its trailing blanks and ended

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -18,8 +19,11 @@ struct TerminalUse {
   // Draw on the terminal's alternate screen (its description has one), which gives the shell's
   // screen back unchanged.
   bool alternate_screen = false;
-  // The table is typed at this terminal: Enter ends a line with CR, as on DOS, while it is held.
+  // The table is typed at this terminal: the LF that ends a typed line reaches the program as CR,
+  // as Enter gives on DOS.
   bool table_typed = false;
+  // The terminal device the table is typed at (its st_rdev), which /dev/tty does not name.
+  dev_t table_device = 0;
 };
 
 // Text page 0 on a terminal that understands ANSI escapes, in the terminal's top 25 rows. A shadow
@@ -31,9 +35,8 @@ struct TerminalUse {
 // foreground, and its settings are never touched from there. Taken, it is drawn on the alternate
 // screen where the terminal has one; and control keys are not echoed: Ctrl-C as "^C" would land
 // on the page, which is not drawn again, and stay on the shell's line after the end. Other keys
-// echo as before, so that a table typed at the terminal can be seen; with `table_typed`, Enter
-// ends a line with CR and each typed line is followed by a line end (the terminal echoes only the
-// CR). At the end the cursor is shown again and the alternate screen left; the page's text
+// echo as before, so that a table typed at the terminal can be seen, each line on its own row;
+// with `table_typed`, the line end that Enter gives it reaches the program as CR. At the end the cursor is shown again and the alternate screen left; the page's text
 // (a report) is then written again on the shell's screen, unless the page was drawn there, where
 // a line end follows when the cursor is not in the first column so that the shell's prompt starts
 // on a new line. The terminal's settings as found come back at the end. With `waits`, every write
@@ -55,7 +58,7 @@ class TerminalScreen final : public HostScreen {
   // hiding kept for `take_again`, which draws the whole page anew over what the shell wrote.
   void give_back() override;
   void take_again() override;
-  void after_read(int fd, std::span<const uint8_t> bytes) override;
+  void after_read(int fd, std::span<uint8_t> bytes) override;
 
  private:
   using Row = std::array<char, kColumns>;
@@ -66,6 +69,7 @@ class TerminalScreen final : public HostScreen {
   void send();
   bool take_terminal();
   void release_terminal();
+  void give_back_terminal();
   std::string page_text() const;
 
   UniqueFd terminal_;
