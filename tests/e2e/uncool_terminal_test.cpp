@@ -139,9 +139,11 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
       // gives the status, at the prompt after the end.
       {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    START_SHELL(session, "bash --norc --noprofile -i");
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  // Each case on its own, so that one that fails does not hide the others.
+  auto run = [](const Case& c) {
+    ShellSession session;
+    if (!session.start("bash --norc --noprofile -i")) GTEST_SKIP() << "tmux cannot start a shell";
     const TemporaryDirectory& directory = session.directory();
     const std::string fifo = directory / "in.fifo";
     if (c.stopped_first) {
@@ -172,6 +174,11 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
     };
     ASSERT_TRUE(eventually(ended, kPatience)) << "never ended with " << c.status;
     EXPECT_EQ(read_file(directory / "uncool.ltr"), c.written);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c);
+    if (IsSkipped()) return;
   }
 }
 
