@@ -48,7 +48,8 @@ class ShellSession {
  public:
   bool start(const std::string& shell) {
     if (!directory_.made() || !tmux_.start_shell(shell)) return false;
-    tmux_.type("cd " + shell_quoted(directory_.path()) + " && export U=" + UNCOOL_BINARY + " && clear");
+    tmux_.type("cd " + shell_quoted(directory_.path()) + " && export U=" + UNCOOL_BINARY +
+               " && clear");
     return eventually([&] { return tmux_.show("#{cursor_y}") == "0" && prompt_shown(); },
                       kPatience);
   }
@@ -94,15 +95,15 @@ class ShellSession {
   mutable std::string pane_tty_;
 };
 
-#define START_SHELL(session, shell)                                               \
-  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";                         \
-  ShellSession session;                                                           \
+#define START_SHELL(session, shell)                       \
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here"; \
+  ShellSession session;                                   \
   if (!session.start(shell)) GTEST_SKIP() << "tmux cannot start a shell here";
 
 // Waits until the program sleeps in a wait with its signals caught.
 bool waiting(pid_t pid) {
-  return eventually(
-      [&] { return catches_signal(pid, SIGTSTP) && process_state(pid) == 'S'; }, kPatience);
+  return eventually([&] { return catches_signal(pid, SIGTSTP) && process_state(pid) == 'S'; },
+                    kPatience);
 }
 
 // Whether the process stays out of the stopped state for a while.
@@ -126,8 +127,8 @@ void feed_fifo(const std::string& fifo, const std::string& bytes) {
 TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
   struct Case {
     const char* name;
-    bool stopped_first;       // started in the foreground on a FIFO and stopped with Ctrl-Z
-    const char* then;         // typed after the stop
+    bool stopped_first;  // started in the foreground on a FIFO and stopped with Ctrl-Z
+    const char* then;    // typed after the stop
     int status;
     const char* ended;  // a row that the shell then shows starts with it
     const char* written;
@@ -208,15 +209,16 @@ TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
     ASSERT_TRUE(eventually([&] { return session.shows("KEEP-ME"); }, kPatience));
     session.tmux().type(std::string(c.before) + "$U " + c.table + "; echo DONE=$?");
     const std::string ended = "DONE=" + std::to_string(c.status);
-    ASSERT_TRUE(eventually([&] { return session.shows(ended) && session.prompt_shown(); },
-                           kPatience));
+    ASSERT_TRUE(
+        eventually([&] { return session.shows(ended) && session.prompt_shown(); }, kPatience));
     const std::vector<std::string> lines = session.lines();
     const int at = session.row_of(ended);
     ASSERT_GT(at, 0);
     if (c.last_row != nullptr) {
       EXPECT_EQ(lines[static_cast<size_t>(at - 1)], c.last_row);
     } else {
-      EXPECT_TRUE(lines[static_cast<size_t>(at - 1)].starts_with("$ ")) << lines[static_cast<size_t>(at - 1)];
+      EXPECT_TRUE(lines[static_cast<size_t>(at - 1)].starts_with("$ "))
+          << lines[static_cast<size_t>(at - 1)];
     }
     EXPECT_EQ(session.shows("KEEP-ME"), c.kept);
     EXPECT_EQ(session.tmux().show("#{alternate_on}"), "0");
@@ -296,8 +298,12 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
     std::this_thread::sleep_for(100ms);
     ::kill(pid, c.signal_number);
     if (c.ended != nullptr) {
-      EXPECT_TRUE(eventually([&] { const char s = process_state(pid); return s == 'Z' || s == '?'; },
-                             kPatience))
+      EXPECT_TRUE(eventually(
+          [&] {
+            const char s = process_state(pid);
+            return s == 'Z' || s == '?';
+          },
+          kPatience))
           << "still " << process_state(pid);
     } else {
       EXPECT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience))
@@ -370,8 +376,10 @@ TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
     testing::UncoolProcess program(directory.path(), {"nosuch.ltr"}, options);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(eventually(
-        [&] { return catches_signal(program.pid(), c.signal_number) &&
-                     process_state(program.pid()) == 'S'; },
+        [&] {
+          return catches_signal(program.pid(), c.signal_number) &&
+                 process_state(program.pid()) == 'S';
+        },
         kPatience));
     std::this_thread::sleep_for(100ms);  // into the report's write
     ::kill(program.pid(), c.signal_number);

@@ -26,8 +26,7 @@ class Tmux {
   // An interactive shell in a pane of 100 by 30, its prompt "$ ".
   bool start_shell(const std::string& shell = "sh -i") {
     if (!socket_directory_.made()) return false;
-    started_ =
-        run("new-session -d -s run -x 100 -y 30 \"env PS1='$ ' " + shell + "\"").has_value();
+    started_ = run("new-session -d -s run -x 100 -y 30 \"env PS1='$ ' " + shell + "\"").has_value();
     return started_;
   }
   // What the command printed; nothing when it failed.

@@ -46,8 +46,7 @@ void give_back_settings(int fd, const termios& settings) {
 
 bool is_terminal_device(int fd, dev_t device) {
   struct stat info;
-  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
-         info.st_rdev == device;
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
 }
 
 std::string move_to(size_t row, size_t column) {
@@ -191,9 +190,9 @@ void TerminalScreen::finish() {
 // For a stop: what the terminal does not take at once is dropped rather than waited for, so that
 // a terminal whose output is stopped (Ctrl-S) cannot hold up the stop.
 void TerminalScreen::give_back() {
-  const bool sending = std::exchange(sending_, true);
+  const bool writes_wait = std::exchange(writes_wait_, false);
   give_back_terminal();
-  sending_ = sending;
+  writes_wait_ = writes_wait;
 }
 
 void TerminalScreen::give_back_terminal() {
@@ -244,7 +243,8 @@ std::string TerminalScreen::page_text() const {
   while (last > first && text_end(page_[last - 1]) == 0) --last;
   std::string text;
   for (size_t row = first; row < last; ++row) {
-    text.append(page_[row].begin(), page_[row].begin() + static_cast<std::ptrdiff_t>(text_end(page_[row])));
+    text.append(page_[row].begin(),
+                page_[row].begin() + static_cast<std::ptrdiff_t>(text_end(page_[row])));
     text += "\r\n";
   }
   return text;
@@ -297,15 +297,15 @@ void TerminalScreen::send() {
   pending_.clear();
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
   // A terminal that has gone away takes nothing more; the program goes on without it.
-  if (sending_) {
-    // From a stop carried out in the wait of a write: what the terminal does not take at once is
-    // dropped, so that the stop is not held up by output that the terminal has stopped.
+  if (!writes_wait_) {
+    // For a stop, also one carried out in the wait of a write: what the terminal does not take at
+    // once is dropped, so that output the terminal has stopped cannot hold the stop up.
     write_fully(terminal_.get(), bytes);
     return;
   }
-  sending_ = true;
+  writes_wait_ = false;
   write_fully(terminal_.get(), bytes, waits_);
-  sending_ = false;
+  writes_wait_ = true;
 }
 
 }  // namespace uncool::host

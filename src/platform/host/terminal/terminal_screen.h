@@ -36,11 +36,12 @@ struct TerminalUse {
 // screen where the terminal has one; and control keys are not echoed: Ctrl-C as "^C" would land
 // on the page, which is not drawn again, and stay on the shell's line after the end. Other keys
 // echo as before, so that a table typed at the terminal can be seen, each line on its own row;
-// with `table_typed`, the line end that Enter gives it reaches the program as CR. At the end the cursor is shown again and the alternate screen left; the page's text
-// (a report) is then written again on the shell's screen, unless the page was drawn there, where
-// a line end follows when the cursor is not in the first column so that the shell's prompt starts
-// on a new line. The terminal's settings as found come back at the end. With `waits`, every write
-// waits as the file calls do, and gives up (the output dropped) on an ending signal.
+// with `table_typed`, the line end that Enter gives it reaches the program as CR. At the end the
+// cursor is shown again and the alternate screen left; the page's text (a report) is then written
+// again on the shell's screen, unless the page was drawn there, where a line end follows when the
+// cursor is not in the first column so that the shell's prompt starts on a new line. The terminal's
+// settings as found come back at the end. With `waits`, every write waits as the file calls do, and
+// gives up (the output dropped) on an ending signal.
 class TerminalScreen final : public HostScreen {
  public:
   // The descriptor is best opened not to block, so that an ending signal can always end a write.
@@ -75,10 +76,12 @@ class TerminalScreen final : public HostScreen {
   UniqueFd terminal_;
   TerminalUse use_;
   HostWaits* waits_;
-  bool held_ = false;         // taken: settings changed, drawing on it
+  bool held_ = false;          // taken: settings changed, drawing on it
   bool on_alternate_ = false;  // the alternate screen entered
   bool ended_ = false;         // finished: never taken again
-  bool sending_ = false;       // a write is under way (a stop may come in its wait)
+  // False inside a write (a stop may come in its wait) and while given back for a stop: a write
+  // then takes only what goes at once.
+  bool writes_wait_ = true;
   std::optional<termios> found_;  // the terminal's settings while they are changed
   std::array<Row, kRows> page_;
   std::array<Row, kRows> shown_;       // what the terminal shows, where `known_`

@@ -14,7 +14,7 @@ namespace uncool::host {
 
 namespace {
 
-constexpr uint16_t kLegacyMagic = 0432;    // numbers of 16 bits
+constexpr uint16_t kLegacyMagic = 0432;     // numbers of 16 bits
 constexpr uint16_t kExtendedMagic = 01036;  // numbers of 32 bits
 constexpr size_t kHeaderBytes = 12;
 // Indexes of the two sequences among the standard string capabilities.
@@ -52,8 +52,7 @@ std::vector<std::string> terminfo_directories(const TerminfoPlaces& places) {
       const size_t colon = parts.find(':');
       const std::string_view part = parts.substr(0, colon);
       if (part.empty()) {
-        directories.insert(directories.end(), kSystemDirectories.begin(),
-                           kSystemDirectories.end());
+        directories.insert(directories.end(), kSystemDirectories.begin(), kSystemDirectories.end());
       } else {
         directories.emplace_back(part);
       }

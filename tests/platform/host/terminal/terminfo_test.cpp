@@ -66,8 +66,8 @@ TEST(TerminfoTest, AnEntryHasAnAlternateScreenWithBothSequences) {
   const Case cases[] = {
       {"both, legacy numbers", entry(kLegacy, {{kEnter, "\x1b[?1049h"}, {kExit, "\x1b[?1049l"}}),
        true},
-      {"both, 32-bit numbers",
-       entry(kExtended, {{kEnter, "\x1b[?1049h"}, {kExit, "\x1b[?1049l"}}), true},
+      {"both, 32-bit numbers", entry(kExtended, {{kEnter, "\x1b[?1049h"}, {kExit, "\x1b[?1049l"}}),
+       true},
       {"the enter sequence alone", entry(kLegacy, {{kEnter, "\x1b[?1049h"}}), false},
       {"an empty exit sequence", entry(kLegacy, {{kEnter, "\x1b[?1049h"}, {kExit, ""}}), false},
       {"a table too short to reach them", entry(kLegacy, {{kEnter, "\x1b[?1049h"}}, 30), false},
@@ -84,8 +84,8 @@ TEST(TerminfoTest, AnEntryHasAnAlternateScreenWithBothSequences) {
 TEST(TerminfoTest, TheDirectoriesComeInTheLibrarysOrder) {
   TerminfoPlaces places{"/own", "/home/u", "/a::/b"};
   const std::vector<std::string> expected = {
-      "/own",          "/home/u/.terminfo", "/a",           "/etc/terminfo",
-      "/lib/terminfo", "/usr/share/terminfo", "/b",         "/etc/terminfo",
+      "/own",          "/home/u/.terminfo",   "/a", "/etc/terminfo",
+      "/lib/terminfo", "/usr/share/terminfo", "/b", "/etc/terminfo",
       "/lib/terminfo", "/usr/share/terminfo"};
   EXPECT_EQ(terminfo_directories(places), expected);
   EXPECT_EQ(terminfo_directories({}),
@@ -106,7 +106,7 @@ TEST(TerminfoTest, TheTerminalsEntryIsFoundByName) {
     bool has;
   };
   const Case cases[] = {
-      {"xalt", true}, {"vhex", true}, {"xplain", false}, {"nosuch-terminal", false},
+      {"xalt", true}, {"vhex", true},       {"xplain", false}, {"nosuch-terminal", false},
       {"", false},    {"../x/xalt", false}, {"x/xalt", false},
   };
   for (const Case& c : cases) EXPECT_EQ(has_alternate_screen(c.term, places), c.has) << c.term;
