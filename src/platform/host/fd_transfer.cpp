@@ -45,6 +45,9 @@ TransferOutcome read_fully(int fd, std::span<uint8_t> buffer, HostWaits* waits) 
       break;
     }
     if (got == 0) break;
+    if (waits != nullptr) {
+      waits->after_read(fd, buffer.subspan(outcome.bytes, static_cast<size_t>(got)));
+    }
     outcome.bytes += static_cast<size_t>(got);
   }
   return outcome;

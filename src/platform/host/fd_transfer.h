@@ -26,7 +26,7 @@ TransferOutcome write_fully(int fd, std::string_view text);
 // Reads until the buffer is full or the end of the data, going on after short reads and
 // interrupted calls, the way a disk read delivers all it was asked for unless the file ends. With
 // `waits`, as for writing: each read waits for the descriptor first, since a FIFO that has not yet
-// had a writer reads as its end when it does not block.
+// had a writer reads as its end when it does not block; the waits are shown what each read brought, and may change it.
 TransferOutcome read_fully(int fd, std::span<uint8_t> buffer, HostWaits* waits = nullptr);
 
 }  // namespace uncool::host

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 namespace uncool::host {
 
 // The terminal the program holds while it runs (its cursor hidden, control keys not echoed), as a
@@ -11,6 +14,12 @@ class HeldTerminal {
 
   virtual void give_back() = 0;
   virtual void take_again() = 0;
+  // A read of the program's brought these bytes from `fd`; where that is the terminal the table
+  // is typed at, the line end that Enter gave becomes DOS's. Nothing by default.
+  virtual void after_read(int fd, std::span<uint8_t> bytes) {
+    (void)fd;
+    (void)bytes;
+  }
 };
 
 }  // namespace uncool::host

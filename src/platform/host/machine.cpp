@@ -1,11 +1,13 @@
 #include "platform/host/machine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "platform/host/standard_input_name.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
+#include "platform/host/terminal/terminfo.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {
@@ -28,17 +31,9 @@ bool standard_error_is_the_terminal() {
   return session >= 0 && session == ::getsid(0);
 }
 
-std::unique_ptr<HostScreen> make_screen() {
-  if (standard_error_is_the_terminal()) {
-    const int fd = open_retrying("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) return std::make_unique<TerminalScreen>(UniqueFd(fd));
-  }
-  return std::make_unique<TeletypeScreen>(STDERR_FILENO);
-}
-
-// The device named by the environment variable, or the standard one when it is not set.
-std::string serial_device(const char* const* environment, std::string_view variable,
-                          std::string_view standard) {
+// The value of the environment variable, when it is set.
+std::optional<std::string> environment_value(const char* const* environment,
+                                             std::string_view variable) {
   for (const char* const* entry = environment; entry && *entry; ++entry) {
     const std::string_view text(*entry);
     if (text.size() > variable.size() && text.starts_with(variable) &&
@@ -46,7 +41,48 @@ std::string serial_device(const char* const* environment, std::string_view varia
       return std::string(text.substr(variable.size() + 1));
     }
   }
-  return std::string(standard);
+  return std::nullopt;
+}
+
+// The terminal device the table is typed at: the command line names standard input, which is the
+// terminal of the screen (standard error's); nothing otherwise.
+std::optional<dev_t> table_typed_at(int argument_count, const char* const* arguments) {
+  if (argument_count != 2) return std::nullopt;
+  const std::string_view name = arguments[1];
+  if (name != "/dev/stdin" && name != "-") return std::nullopt;
+  struct stat input;
+  struct stat terminal;
+  if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &input) != 0 ||
+      ::fstat(STDERR_FILENO, &terminal) != 0 || input.st_rdev != terminal.st_rdev) {
+    return std::nullopt;
+  }
+  return input.st_rdev;
+}
+
+std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
+                                        const char* const* arguments,
+                                        const char* const* environment) {
+  if (standard_error_is_the_terminal()) {
+    // Not blocking, so that an ending signal ends a write that a stopped terminal holds up.
+    const int fd = open_retrying("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      const TerminfoPlaces places{environment_value(environment, "TERMINFO"),
+                                  environment_value(environment, "HOME"),
+                                  environment_value(environment, "TERMINFO_DIRS")};
+      const std::optional<dev_t> typed_at = table_typed_at(argument_count, arguments);
+      const TerminalUse use{
+          has_alternate_screen(environment_value(environment, "TERM").value_or(""), places),
+          typed_at.has_value(), typed_at.value_or(0)};
+      return std::make_unique<TerminalScreen>(UniqueFd(fd), use, &waits);
+    }
+  }
+  return std::make_unique<TeletypeScreen>(STDERR_FILENO, &waits);
+}
+
+// The device named by the environment variable, or the standard one when it is not set.
+std::string serial_device(const char* const* environment, std::string_view variable,
+                          std::string_view standard) {
+  return environment_value(environment, variable).value_or(std::string(standard));
 }
 
 // The table's name as the command line spells it: the command tail without its leading blanks,
@@ -61,7 +97,7 @@ std::string table_name_spelling(std::span<const uint8_t> tail) {
 
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
                          const char* const* environment)
-    : video_(make_screen()),
+    : video_(make_screen(signals_, argument_count, arguments, environment)),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       table_name_(table_name_spelling(process_.command_tail())),
@@ -80,7 +116,12 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
   if (names_standard_input(argument_count, arguments)) {
     files_.read_standard_input_as(std::string(kStandardInputName));
   }
-  if (video_.screen().holds_terminal()) signals_.catch_stops(video_.screen());
+  // Before anything is drawn: the terminal is taken at the first output, so that a Ctrl-Z can
+  // never find it held and the stop not caught.
+  if (video_.screen().holds_terminal()) {
+    signals_.catch_stops(video_.screen());
+    signals_.watch_reads(video_.screen());
+  }
 }
 
 SignalCheck HostMachine::signal_check() {

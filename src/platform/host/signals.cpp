@@ -108,7 +108,14 @@ void HostSignals::stop_if_asked() {
   ::raise(SIGTSTP);
   ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
   ::sigaction(SIGTSTP, &caught, nullptr);
+  // Continued with an ending signal on its way (the shell's `kill %1` sends SIGTERM, then
+  // SIGCONT): the program ends without the terminal.
+  if (recorded_signal_ != 0) return;
   terminal_->take_again();
+}
+
+void HostSignals::after_read(int fd, std::span<uint8_t> bytes) {
+  if (reads_watched_by_ != nullptr) reads_watched_by_->after_read(fd, bytes);
 }
 
 int HostSignals::recorded() const { return recorded_signal_; }

@@ -64,6 +64,10 @@ class HostSignals final : public HostWaits {
   // before it included, and then says to give up.
   bool wait_until_ready(int fd, short events) override;
   bool wait_a_tick() override;
+  // Passed on to the terminal given to `watch_reads`.
+  void after_read(int fd, std::span<uint8_t> bytes) override;
+  // What each read through these waits brings is shown to `terminal` from here on.
+  void watch_reads(HeldTerminal& terminal) { reads_watched_by_ = &terminal; }
 
  private:
   // Those ignored whatever they were.
@@ -86,6 +90,7 @@ class HostSignals final : public HostWaits {
   std::array<struct sigaction, kHandled.size()> previous_{};
   bool acted_ = false;
   HeldTerminal* terminal_ = nullptr;  // while SIGTSTP is caught
+  HeldTerminal* reads_watched_by_ = nullptr;
   struct sigaction previous_stop_ {};
 };
 

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <cstdint>
+#include <span>
+
 namespace uncool::host {
 
 // A tick of the PC's clock, about 55 ms: how long `wait_a_tick` waits.
@@ -19,6 +22,12 @@ class HostWaits {
   virtual bool wait_until_ready(int fd, short events) = 0;
   // About a clock tick, before a call that cannot be waited for is tried again; false as above.
   virtual bool wait_a_tick() = 0;
+  // Shown what each read that waited here brought, which it may change: a line typed at the
+  // terminal is ended as on DOS. Nothing by default.
+  virtual void after_read(int fd, std::span<uint8_t> bytes) {
+    (void)fd;
+    (void)bytes;
+  }
 };
 
 // Waits that nothing ends, for a host without signals of its own.

@@ -24,6 +24,19 @@ class GivingUp final : public HostWaits {
   int waits = 0;
 };
 
+// Waits that never wait, shown each read's bytes: they turn a final LF into CR, as the
+// terminal's does for a typed table.
+class EndingLines final : public HostWaits {
+ public:
+  bool wait_until_ready(int, short) override { return true; }
+  bool wait_a_tick() override { return true; }
+  void after_read(int, std::span<uint8_t> bytes) override {
+    reads.emplace_back(bytes.begin(), bytes.end());
+    if (!bytes.empty() && bytes.back() == '\n') bytes.back() = '\r';
+  }
+  std::vector<std::string> reads;
+};
+
 // A pipe whose ends do not block.
 struct Pipe {
   Pipe() { EXPECT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0); }
@@ -55,6 +68,24 @@ TEST(FdTransferTest, AReadThatGivesUpGetsNothing) {
   const TransferOutcome got = read_fully(pipe.ends[0], buffer, &waits);
   EXPECT_EQ(got.error_number, EINTR);
   EXPECT_EQ(got.bytes, 0u);
+}
+
+// Each read is shown to the waits as it came, and what they change of it is what the reader gets.
+TEST(FdTransferTest, TheWaitsSeeEachReadAndMayChangeIt) {
+  Pipe pipe;
+  EndingLines waits;
+  std::vector<uint8_t> buffer(16);
+  ASSERT_EQ(::write(pipe.ends[1], "ab\n", 3), 3);
+  // The first read finds the bytes; the next finds none yet (EAGAIN, waited for): the writer
+  // closes so that the one after sees the end.
+  const int writer = pipe.ends[1];
+  pipe.ends[1] = -1;
+  ::close(writer);
+  const TransferOutcome got = read_fully(pipe.ends[0], buffer, &waits);
+  EXPECT_EQ(got.error_number, 0);
+  ASSERT_EQ(got.bytes, 3u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 3), "ab\r");
+  EXPECT_EQ(waits.reads, (std::vector<std::string>{"ab\n"}));
 }
 
 }  // namespace

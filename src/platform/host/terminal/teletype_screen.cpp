@@ -1,10 +1,34 @@
 #include "platform/host/terminal/teletype_screen.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
 #include "platform/host/fd_transfer.h"
+#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
 
-TeletypeScreen::TeletypeScreen(int fd) : fd_(fd) {}
+namespace {
+
+// A descriptor of its own, not blocking, for the pipe or device that `fd` writes to; none for a
+// regular file (which does not block), or where it cannot be opened. The caller's own descriptor
+// keeps its flags: they are shared with whoever handed it over.
+UniqueFd own_descriptor_not_blocking(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) return {};
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return UniqueFd(open_retrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+}  // namespace
+
+TeletypeScreen::TeletypeScreen(int fd, HostWaits* waits) : fd_(fd), waits_(waits) {
+  if (waits_ == nullptr) return;
+  own_ = own_descriptor_not_blocking(fd);
+  if (own_.valid()) fd_ = own_.get();
+}
 
 TeletypeScreen::~TeletypeScreen() { finish(); }
 
@@ -44,8 +68,9 @@ void TeletypeScreen::set_cursor(uint8_t, uint8_t, CursorVisibility) {}
 
 void TeletypeScreen::flush() {
   if (pending_.empty()) return;
-  write_fully(fd_, pending_);
+  const std::string out = std::move(pending_);
   pending_.clear();
+  write_fully(fd_, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()), waits_);
 }
 
 void TeletypeScreen::finish() {

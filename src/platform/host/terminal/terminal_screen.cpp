@@ -1,5 +1,10 @@
 #include "platform/host/terminal/terminal_screen.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -15,6 +20,34 @@ constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kClearAll[] = "\x1b[H\x1b[2J";
 constexpr char kEraseToEndOfLine[] = "\x1b[K";
 constexpr char kResetScrollRegion[] = "\x1b[r";  // also homes the cursor
+// The xterm sequences, which also save and restore the shell's cursor; the alternate screen
+// starts blank.
+constexpr char kEnterAlternateScreen[] = "\x1b[?1049h";
+constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
+
+// Whether the terminal belongs to another process group than this one: a job in the background.
+// A descriptor that is no terminal has no job control to respect.
+bool in_background(int fd) {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground >= 0 && foreground != ::getpgrp();
+}
+
+// The settings given back even from the background, where the change would otherwise stop the
+// process (SIGTTOU): held off for exactly this call.
+void give_back_settings(int fd, const termios& settings) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &settings); });
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool is_terminal_device(int fd, dev_t device) {
+  struct stat info;
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
+}
 
 std::string move_to(size_t row, size_t column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -22,24 +55,37 @@ std::string move_to(size_t row, size_t column) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(UniqueFd terminal) : terminal_(std::move(terminal)) {
+TerminalScreen::TerminalScreen(UniqueFd terminal, TerminalUse use, HostWaits* waits)
+    : terminal_(std::move(terminal)), use_(use), waits_(waits) {
   for (Row& row : page_) row.fill(' ');
   for (Row& row : shown_) row.fill(' ');
-  hold_terminal();
 }
 
-void TerminalScreen::hold_terminal() {
+// Taken only from the foreground, at the first output: a stop asked for before then finds
+// nothing held.
+bool TerminalScreen::take_terminal() {
+  if (held_) return true;
+  if (ended_ || in_background(terminal_.get())) return false;
+  held_ = true;
   termios settings;
-  if (found_ || ::tcgetattr(terminal_.get(), &settings) != 0) return;
-  found_ = settings;
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-  retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &settings); });
+  if (::tcgetattr(terminal_.get(), &settings) == 0) {
+    found_ = settings;
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &settings); });
+  }
+  if (use_.alternate_screen) {
+    pending_ += kEnterAlternateScreen;
+    on_alternate_ = true;
+    known_.fill(false);
+  }
+  return true;
 }
 
 void TerminalScreen::release_terminal() {
-  if (!found_) return;
-  retrying_interrupted([&] { return ::tcsetattr(terminal_.get(), TCSANOW, &*found_); });
+  if (found_) give_back_settings(terminal_.get(), *found_);
   found_.reset();
+  held_ = false;
+  on_alternate_ = false;
 }
 
 TerminalScreen::~TerminalScreen() { finish(); }
@@ -95,6 +141,8 @@ void TerminalScreen::set_cursor(uint8_t row, uint8_t column, CursorVisibility vi
 }
 
 void TerminalScreen::flush() {
+  // Held back whole, written rows and all, until the terminal can be taken.
+  if (!take_terminal()) return;
   // Hidden before drawing, shown only once the cursor has reached its place.
   if (visibility_ == CursorVisibility::kHidden && shown_visibility_ != visibility_) {
     pending_ += kHideCursor;
@@ -127,28 +175,79 @@ void TerminalScreen::flush() {
 }
 
 void TerminalScreen::finish() {
-  give_back();
+  if (ended_) return;
+  // Drawn on the shell's screen only when held without an alternate screen; else the page's
+  // text is written there again, so that a report stays as the last thing shown.
+  const bool drawn_on_shell_screen = held_ && !on_alternate_;
+  give_back_terminal();
+  ended_ = true;
   visibility_ = CursorVisibility::kShown;
+  if (drawn_on_shell_screen) return;
+  pending_ += page_text();
+  send();
 }
 
+// For a stop: what the terminal does not take at once is dropped rather than waited for, so that
+// a terminal whose output is stopped (Ctrl-S) cannot hold up the stop.
 void TerminalScreen::give_back() {
+  const bool writes_wait = std::exchange(writes_wait_, false);
+  give_back_terminal();
+  writes_wait_ = writes_wait;
+}
+
+void TerminalScreen::give_back_terminal() {
+  if (!held_) return;
   flush();
-  if (drawn_ && cursor_column_ != 0) pending_ += "\r\n";
+  if (drawn_ && cursor_column_ != 0 && !on_alternate_) pending_ += "\r\n";
   drawn_ = false;
   if (shown_visibility_ == CursorVisibility::kHidden) {
     pending_ += kShowCursor;
     shown_visibility_ = CursorVisibility::kShown;
   }
+  if (on_alternate_) pending_ += kLeaveAlternateScreen;
   send();
   release_terminal();
 }
 
 void TerminalScreen::take_again() {
-  hold_terminal();
+  if (held_ || ended_) return;
   known_.fill(false);
   written_.fill(true);
   cursor_placed_ = false;
   flush();
+}
+
+// The terminal ends a typed line where Enter is pressed, with LF (its ICRNL), and echoes it as a
+// line end, typed-ahead lines included; the program reads CR there, as DOS gives for Enter. A read
+// of a line brings no more than that line, so its last byte is the one Enter gave.
+void TerminalScreen::after_read(int fd, std::span<uint8_t> bytes) {
+  if (!use_.table_typed || bytes.empty() || bytes.back() != '\n') return;
+  if (!is_terminal_device(fd, use_.table_device)) return;
+  bytes.back() = '\r';
+  // What the terminal now shows is the typed text; the page is drawn anew where it is next written.
+  known_.fill(false);
+  cursor_placed_ = false;
+}
+
+// The page's rows from its first text to its last, each without its trailing blanks and ended
+// as a line; nothing for a blank page.
+std::string TerminalScreen::page_text() const {
+  auto text_end = [](const Row& row) {
+    size_t end = kColumns;
+    while (end > 0 && row[end - 1] == ' ') --end;
+    return end;
+  };
+  size_t first = 0;
+  while (first < kRows && text_end(page_[first]) == 0) ++first;
+  size_t last = kRows;
+  while (last > first && text_end(page_[last - 1]) == 0) --last;
+  std::string text;
+  for (size_t row = first; row < last; ++row) {
+    text.append(page_[row].begin(),
+                page_[row].begin() + static_cast<std::ptrdiff_t>(text_end(page_[row])));
+    text += "\r\n";
+  }
+  return text;
 }
 
 // When the whole page has been written and the terminal still shows text the shadow does not
@@ -194,9 +293,19 @@ void TerminalScreen::render_row(size_t row) {
 
 void TerminalScreen::send() {
   if (pending_.empty()) return;
-  // A terminal that has gone away takes nothing more; the program goes on without it.
-  write_fully(terminal_.get(), pending_);
+  const std::string out = std::move(pending_);
   pending_.clear();
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  // A terminal that has gone away takes nothing more; the program goes on without it.
+  if (!writes_wait_) {
+    // For a stop, also one carried out in the wait of a write: what the terminal does not take at
+    // once is dropped, so that output the terminal has stopped cannot hold the stop up.
+    write_fully(terminal_.get(), bytes);
+    return;
+  }
+  writes_wait_ = false;
+  write_fully(terminal_.get(), bytes, waits_);
+  writes_wait_ = true;
 }
 
 }  // namespace uncool::host

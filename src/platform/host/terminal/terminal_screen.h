@@ -1,28 +1,51 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/host/terminal/screen.h"
 #include "platform/host/unique_fd.h"
+#include "platform/host/waits.h"
 
 namespace uncool::host {
+
+// What the terminal offers and what the run asks of it.
+struct TerminalUse {
+  // Draw on the terminal's alternate screen (its description has one), which gives the shell's
+  // screen back unchanged.
+  bool alternate_screen = false;
+  // The table is typed at this terminal: the LF that ends a typed line reaches the program as CR,
+  // as Enter gives on DOS.
+  bool table_typed = false;
+  // The terminal device the table is typed at (its st_rdev), which /dev/tty does not name.
+  dev_t table_device = 0;
+};
 
 // Text page 0 on a terminal that understands ANSI escapes, in the terminal's top 25 rows. A shadow
 // of the page is kept; at each flush the rows written since the last one are redrawn where they
 // differ from what the terminal shows. Rows never written keep what the terminal had (the shell's
-// text). A page written whole over such text, or left blank, clears the whole terminal first. At
-// the end the cursor is shown again, and when it is not in the first column a line end follows so
-// that the shell's prompt starts on a new line. While the program holds the terminal, control
-// keys are not echoed: Ctrl-C as "^C" would land on the page, which is not drawn again, and stay
-// on the shell's line after the end. Other keys echo as before, so that a table typed at the
-// terminal can be seen. The terminal's settings as found come back at the end.
+// text). A page written whole over such text, or left blank, clears the whole terminal first.
+// The terminal is taken at the first output, and only while the process group is the terminal's
+// foreground group: a run in the background holds its output back until it is brought to the
+// foreground, and its settings are never touched from there. Taken, it is drawn on the alternate
+// screen where the terminal has one; and control keys are not echoed: Ctrl-C as "^C" would land
+// on the page, which is not drawn again, and stay on the shell's line after the end. Other keys
+// echo as before, so that a table typed at the terminal can be seen, each line on its own row;
+// with `table_typed`, the line end that Enter gives it reaches the program as CR. At the end the
+// cursor is shown again and the alternate screen left; the page's text (a report) is then written
+// again on the shell's screen, unless the page was drawn there, where a line end follows when the
+// cursor is not in the first column so that the shell's prompt starts on a new line. The terminal's
+// settings as found come back at the end. With `waits`, every write waits as the file calls do, and
+// gives up (the output dropped) on an ending signal.
 class TerminalScreen final : public HostScreen {
  public:
-  explicit TerminalScreen(UniqueFd terminal);
+  // The descriptor is best opened not to block, so that an ending signal can always end a write.
+  explicit TerminalScreen(UniqueFd terminal, TerminalUse use = {}, HostWaits* waits = nullptr);
   ~TerminalScreen() override;
 
   void write_cell(uint8_t row, uint8_t column, uint8_t character) override;
@@ -36,6 +59,7 @@ class TerminalScreen final : public HostScreen {
   // hiding kept for `take_again`, which draws the whole page anew over what the shell wrote.
   void give_back() override;
   void take_again() override;
+  void after_read(int fd, std::span<uint8_t> bytes) override;
 
  private:
   using Row = std::array<char, kColumns>;
@@ -44,10 +68,20 @@ class TerminalScreen final : public HostScreen {
   bool needs_drawing(size_t row) const;
   void render_row(size_t row);
   void send();
-  void hold_terminal();
+  bool take_terminal();
   void release_terminal();
+  void give_back_terminal();
+  std::string page_text() const;
 
   UniqueFd terminal_;
+  TerminalUse use_;
+  HostWaits* waits_;
+  bool held_ = false;          // taken: settings changed, drawing on it
+  bool on_alternate_ = false;  // the alternate screen entered
+  bool ended_ = false;         // finished: never taken again
+  // False inside a write (a stop may come in its wait) and while given back for a stop: a write
+  // then takes only what goes at once.
+  bool writes_wait_ = true;
   std::optional<termios> found_;  // the terminal's settings while they are changed
   std::array<Row, kRows> page_;
   std::array<Row, kRows> shown_;       // what the terminal shows, where `known_`

@@ -189,6 +189,39 @@ TEST(HostBiosVideoTest, OnATerminalThePageIsDrawnWithEscapes) {
   }
 }
 
+// On a terminal with an alternate screen the page is drawn there; leaving it at the end gives the
+// shell's screen back, and the page's text, a report, is written there again as lines; a clean
+// run's blank page leaves nothing.
+TEST(HostBiosVideoTest, OnAnAlternateScreenThePageIsLeftAndItsTextWrittenAgain) {
+  const Case cases[] = {
+      {"a failing run: its report written again", failing_run,
+       "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J\x1b[2;1HError 53  at pgm-ctr: 38\x1b[2;26H\x1b[?25h"
+       "\x1b[?1049lError 53  at pgm-ctr: 38\r\n"},
+      {"a good run leaves nothing", good_run,
+       "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J\x1b[1;1H\x1b[?25h\x1b[?1049l"},
+      {"rows between texts are kept, blanks after a text are not",
+       [](HostBiosVideo& v) {
+         clear_with_blanks(v);
+         write_text(v, 3, 0, "a  ");
+         write_text(v, 5, 2, "b");
+         v.set_cursor_position(0, 0, 0);
+       },
+       "\x1b[?1049h\x1b[H\x1b[2J\x1b[4;1Ha\x1b[6;3Hb\x1b[1;1H\x1b[?1049la\r\n\r\n  b\r\n"},
+      {"never drawn (held back in the background): the text alone",
+       [](HostBiosVideo& v) { write_text(v, 1, 0, "x"); }, "x\r\n"},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    ASSERT_TRUE(capture.made());
+    {
+      HostBiosVideo video(
+          std::make_unique<TerminalScreen>(capture.take_write_end(), TerminalUse{true}));
+      c.calls(video);
+    }
+    EXPECT_EQ(capture.text(), c.expected) << c.name;
+  }
+}
+
 // The display the frame detects on the host: 80-column text mode 2 on a VGA colour display,
 // found through the display-combination query alone, with no maker's mark in the ROM.
 TEST(HostBiosVideoTest, AnswersAsAVgaInMode2) {

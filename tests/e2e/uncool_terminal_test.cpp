@@ -1,0 +1,396 @@
+// The built program on a terminal as a person at an interactive shell meets it: a job in the
+// background, the shell's screen kept, a report that stays, a table typed at the terminal, and
+// screen writes that a signal ends.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/eventually.h"
+#include "support/host_test_files.h"
+#include "support/process_status.h"
+#include "support/shell_quoted.h"
+#include "support/tmux.h"
+#include "support/uncool_process.h"
+
+namespace uncool {
+namespace {
+
+using host::testing::read_file;
+using host::testing::TemporaryDirectory;
+using host::testing::write_file;
+using testing::catches_signal;
+using testing::eventually;
+using testing::process_state;
+using testing::shell_quoted;
+using testing::Tmux;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 20s;
+
+bool has_bytes(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+// A shell in tmux with the test's directory as its own and the program's path in $U, so that
+// every command fits on one row of the pane.
+class ShellSession {
+ public:
+  bool start(const std::string& shell) {
+    if (!directory_.made() || !tmux_.start_shell(shell)) return false;
+    tmux_.type("cd " + shell_quoted(directory_.path()) + " && export U=" + UNCOOL_BINARY +
+               " && clear");
+    return eventually([&] { return tmux_.show("#{cursor_y}") == "0" && prompt_shown(); },
+                      kPatience);
+  }
+  const Tmux& tmux() const { return tmux_; }
+  const TemporaryDirectory& directory() const { return directory_; }
+  // Types the program's run with the words after it: the shell's own process replaced by it, so
+  // that its id is known.
+  void run_uncool(const std::string& words, const std::string& after = "") const {
+    ::unlink((directory_ / "uncool.pid").c_str());
+    tmux_.type("sh -c 'echo $$ > uncool.pid; exec $U " + words + "'" + after);
+  }
+  pid_t pid() const {
+    const std::string file = directory_ / "uncool.pid";
+    if (!eventually([&] { return has_bytes(file); }, kPatience)) return 0;
+    return static_cast<pid_t>(std::stoi(read_file(file)));
+  }
+  std::vector<std::string> lines() const { return tmux_.screen_lines(); }
+  // The row that shows exactly `text`; -1 for none.
+  int row_of(const std::string& text) const {
+    const std::vector<std::string> shown = lines();
+    for (size_t row = 0; row < shown.size(); ++row) {
+      if (shown[row] == text) return static_cast<int>(row);
+    }
+    return -1;
+  }
+  bool shows(const std::string& text) const { return row_of(text) >= 0; }
+  bool prompt_shown() const { return tmux_.show("#{cursor_x}") == "2"; }
+  // The pane's terminal settings, as the test reads them on its side of the pane.
+  std::optional<termios> pane_settings() const {
+    if (pane_tty_.empty()) pane_tty_ = tmux_.show("#{pane_tty}");
+    const int fd = ::open(pane_tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    termios settings{};
+    const bool got = ::tcgetattr(fd, &settings) == 0;
+    ::close(fd);
+    if (!got) return std::nullopt;
+    return settings;
+  }
+
+ private:
+  TemporaryDirectory directory_;
+  Tmux tmux_;
+  mutable std::string pane_tty_;
+};
+
+#define START_SHELL(session, shell)                       \
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here"; \
+  ShellSession session;                                   \
+  if (!session.start(shell)) GTEST_SKIP() << "tmux cannot start a shell here";
+
+// Waits until the program sleeps in a wait with its signals caught.
+bool waiting(pid_t pid) {
+  return eventually([&] { return catches_signal(pid, SIGTSTP) && process_state(pid) == 'S'; },
+                    kPatience);
+}
+
+// Whether the process stays out of the stopped state for a while.
+bool keeps_running(pid_t pid) {
+  for (int i = 0; i < 20; ++i) {
+    if (process_state(pid) == 'T') return false;
+    std::this_thread::sleep_for(25ms);
+  }
+  return true;
+}
+
+void feed_fifo(const std::string& fifo, const std::string& bytes) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// A job in the background converts and ends as in the foreground: started with "&", sent there
+// after a Ctrl-Z with "bg", and killed after a Ctrl-Z with "kill %1" (SIGTERM, then SIGCONT).
+TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
+  struct Case {
+    const char* name;
+    bool stopped_first;  // started in the foreground on a FIFO and stopped with Ctrl-Z
+    const char* then;    // typed after the stop
+    int status;
+    const char* ended;  // a row that the shell then shows starts with it
+    const char* written;
+  };
+  const Case cases[] = {
+      {"started with &", false, nullptr, 0, "BG=0", "ba\r\n"},
+      {"Ctrl-Z, then bg", true, "bg; wait %1; echo BG=$?", 0, "BG=0", "ba\r\n"},
+      // bash's wait does not wait for a job it finds still stopped: its report of the job's end
+      // gives the status, at the prompt after the end.
+      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
+  };
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  // Each case on its own, so that one that fails does not hide the others.
+  auto run = [](const Case& c) {
+    ShellSession session;
+    if (!session.start("bash --norc --noprofile -i")) GTEST_SKIP() << "tmux cannot start a shell";
+    const TemporaryDirectory& directory = session.directory();
+    const std::string fifo = directory / "in.fifo";
+    if (c.stopped_first) {
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      session.run_uncool("in.fifo");
+      const pid_t pid = session.pid();
+      ASSERT_NE(pid, 0);
+      ASSERT_TRUE(waiting(pid));
+      session.tmux().run("send-keys -t run C-z");
+      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience));
+      ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+      session.tmux().type(c.then);
+      if (c.status == 0) {
+        ASSERT_TRUE(eventually([&] { return process_state(pid) == 'S'; }, kPatience))
+            << "not going on: " << process_state(pid);
+        EXPECT_TRUE(keeps_running(pid)) << "stopped again in the background";
+        feed_fifo(fifo, "ab\r\n");
+      }
+    } else {
+      write_file(directory / "T.TXT", "ab\r\n");
+      session.run_uncool("T.TXT", " & wait %1; echo BG=$?");
+    }
+    auto ended = [&] {
+      for (const std::string& line : session.lines()) {
+        if (line.starts_with(c.ended)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(eventually(ended, kPatience)) << "never ended with " << c.status;
+    EXPECT_EQ(read_file(directory / "uncool.ltr"), c.written);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c);
+    if (IsSkipped()) return;
+  }
+}
+
+// The program draws on the alternate screen: once it ends, the shell's screen is back with what
+// it showed before, and a report, written there again, is the last thing above the shell's next
+// line. A terminal without an alternate screen (vt100) is cleared, as always, and keeps the page.
+TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
+  struct Case {
+    const char* name;
+    const char* before;  // put in front of the program's run
+    const char* table;
+    int status;
+    const char* last_row;  // the row above the shell's line with the status; null: the command
+    bool kept;             // the shell's text stays
+  };
+  const Case cases[] = {
+      {"a clean run leaves nothing", "", "T.TXT", 0, nullptr, true},
+      {"a failing run leaves its report", "", "nosuch.ltr", 53, "Error 53  at pgm-ctr: 38", true},
+      {"no alternate screen: cleared, the report on the page", "TERM=vt100 ", "nosuch.ltr", 53,
+       "Error 53  at pgm-ctr: 38", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    START_SHELL(session, "sh -i");
+    write_file(session.directory() / "T.TXT", "ab\r\n");
+    session.tmux().type("printf 'KEEP%s\\n' -ME");
+    ASSERT_TRUE(eventually([&] { return session.shows("KEEP-ME"); }, kPatience));
+    session.tmux().type(std::string(c.before) + "$U " + c.table + "; echo DONE=$?");
+    const std::string ended = "DONE=" + std::to_string(c.status);
+    ASSERT_TRUE(
+        eventually([&] { return session.shows(ended) && session.prompt_shown(); }, kPatience));
+    const std::vector<std::string> lines = session.lines();
+    const int at = session.row_of(ended);
+    ASSERT_GT(at, 0);
+    if (c.last_row != nullptr) {
+      EXPECT_EQ(lines[static_cast<size_t>(at - 1)], c.last_row);
+    } else {
+      EXPECT_TRUE(lines[static_cast<size_t>(at - 1)].starts_with("$ "))
+          << lines[static_cast<size_t>(at - 1)];
+    }
+    EXPECT_EQ(session.shows("KEEP-ME"), c.kept);
+    EXPECT_EQ(session.tmux().show("#{alternate_on}"), "0");
+    EXPECT_EQ(session.tmux().show("#{cursor_flag}"), "1");
+  }
+}
+
+// While the program runs on a terminal that has one, it is on the alternate screen.
+TEST(UncoolTerminalTest, TheProgramDrawsOnTheAlternateScreen) {
+  START_SHELL(session, "sh -i");
+  ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
+  session.run_uncool("in.fifo", "; echo DONE=$?");
+  const pid_t pid = session.pid();
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(waiting(pid));
+  EXPECT_TRUE(eventually([&] { return session.tmux().show("#{alternate_on}") == "1"; }, kPatience));
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(eventually([&] { return session.shows("DONE=143"); }, kPatience));
+  EXPECT_EQ(session.tmux().show("#{alternate_on}"), "0");
+}
+
+bool same_terminal_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         std::string_view(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
+             std::string_view(reinterpret_cast<const char*>(b.c_cc), NCCS);
+}
+
+// A table typed at the terminal: Enter ends each line as on DOS, each typed line keeps a row of
+// its own, Ctrl-D ends the table, and the terminal's settings come back as they were.
+TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
+  for (const char* name : {"-", "/dev/stdin"}) {
+    SCOPED_TRACE(name);
+    START_SHELL(session, "sh -i");
+    const std::optional<termios> before = session.pane_settings();
+    ASSERT_TRUE(before.has_value());
+    session.run_uncool(name, "; echo DONE=$?");
+    const pid_t pid = session.pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(eventually(
+        [&] { return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S'; },
+        kPatience));
+    session.tmux().run("send-keys -t run ab Enter cd Enter");
+    ASSERT_TRUE(eventually([&] { return session.shows("cd"); }, kPatience));
+    const int ab = session.row_of("ab");
+    EXPECT_GE(ab, 0) << "the first line was typed over";
+    EXPECT_EQ(session.row_of("cd"), ab + 1);
+    session.tmux().run("send-keys -t run C-d");
+    ASSERT_TRUE(eventually([&] { return session.shows("DONE=0"); }, kPatience));
+    EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\ndc\r\n");
+    ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+    const std::optional<termios> after = session.pane_settings();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_TRUE(same_terminal_settings(*before, *after)) << "settings not given back";
+  }
+}
+
+// With the terminal's output stopped (Ctrl-S), an ending signal still ends the program, whose
+// screen output is dropped, and a stop asked for still stops it.
+TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    const char* ended;  // what the shell shows once output resumes; null: the program stops
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM, "DONE=143"},
+                        {"SIGHUP", SIGHUP, "DONE=129"},
+                        {"SIGTSTP", SIGTSTP, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    START_SHELL(session, "sh -i");
+    ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
+    session.run_uncool("in.fifo", "; echo DONE=$?");
+    const pid_t pid = session.pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(waiting(pid));
+    session.tmux().run("send-keys -t run C-s");
+    std::this_thread::sleep_for(100ms);
+    ::kill(pid, c.signal_number);
+    if (c.ended != nullptr) {
+      EXPECT_TRUE(eventually(
+          [&] {
+            const char s = process_state(pid);
+            return s == 'Z' || s == '?';
+          },
+          kPatience))
+          << "still " << process_state(pid);
+    } else {
+      EXPECT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience))
+          << "not stopped: " << process_state(pid);
+      ::kill(pid, SIGKILL);
+    }
+    session.tmux().run("send-keys -t run C-q");
+    if (c.ended != nullptr) {
+      EXPECT_TRUE(eventually([&] { return session.shows(c.ended); }, kPatience));
+    }
+  }
+}
+
+// SIGTSTP as the program takes the terminal: the stop is caught by then, so the process stops
+// with the terminal given back (its control keys echoed again), however close the two come.
+TEST(UncoolTerminalTest, AStopAtStartUpFindsTheTerminalGivenBack) {
+  START_SHELL(session, "sh -i");
+  ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    session.run_uncool("in.fifo");
+    const pid_t pid = session.pid();
+    ASSERT_NE(pid, 0);
+    // The moment the program's settings reach the terminal.
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    bool taken = false;
+    while (!taken && std::chrono::steady_clock::now() < until) {
+      const std::optional<termios> now = session.pane_settings();
+      taken = now && (now->c_lflag & ECHOCTL) == 0;
+    }
+    ASSERT_TRUE(taken);
+    ::kill(pid, SIGTSTP);
+    ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience));
+    const std::optional<termios> stopped = session.pane_settings();
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_NE(stopped->c_lflag & ECHOCTL, 0u) << "stopped with the terminal still held";
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(eventually(
+        [&] {
+          const char state = process_state(pid);
+          return (state == '?' || state == 'Z') && session.prompt_shown();
+        },
+        kPatience));
+    if (HasFailure()) break;
+  }
+}
+
+// Standard error a pipe that another writer has filled: the report's write waits, and an ending
+// signal ends it with the program's status, the report dropped.
+TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    int status;
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::string filler(4096, 'x');
+    while (::write(ends[1], filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);  // the program gets it as a caller hands it: blocking
+    testing::ProcessOptions options;
+    options.standard_error = ends[1];
+    options.deadline = kPatience;
+    testing::UncoolProcess program(directory.path(), {"nosuch.ltr"}, options);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(eventually(
+        [&] {
+          return catches_signal(program.pid(), c.signal_number) &&
+                 process_state(program.pid()) == 'S';
+        },
+        kPatience));
+    std::this_thread::sleep_for(100ms);  // into the report's write
+    ::kill(program.pid(), c.signal_number);
+    const testing::ProcessRun run = program.finish();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_FALSE(run.timed_out) << "still writing its report";
+    EXPECT_EQ(run.ending_signal, 0);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace uncool
