@@ -17,6 +17,7 @@
 
 #include "support/eventually.h"
 #include "support/host_test_files.h"
+#include "support/launcher.h"
 #include "support/process_status.h"
 #include "support/shell_quoted.h"
 #include "support/tmux.h"
@@ -95,9 +96,12 @@ class ShellSession {
   mutable std::string pane_tty_;
 };
 
-#define START_SHELL(session, shell)                       \
-  if (!Tmux::available()) GTEST_SKIP() << "no tmux here"; \
-  ShellSession session;                                   \
+// Each of these runs the program on the terminal of its session, which an emulated program
+// cannot find; the program is then started by its path alone, as $U.
+#define START_SHELL(session, shell)                                                    \
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";                              \
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;       \
+  ShellSession session;                                                                \
   if (!session.start(shell)) GTEST_SKIP() << "tmux cannot start a shell here";
 
 // Waits until the program sleeps in a wait with its signals caught.
@@ -184,15 +188,17 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
 }
 
 // The program draws on the alternate screen: once it ends, the shell's screen is back with what
-// it showed before, and a report, written there again, is the last thing above the shell's next
-// line. A terminal without an alternate screen (vt100) is cleared, as always, and keeps the page.
+// it showed before, and a report, written there again, is the last thing the program drew, with
+// only the line that says it in words below it, above the shell's next line. A terminal without an alternate screen (vt100) is cleared, as always, and keeps the page.
 TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
   struct Case {
     const char* name;
     const char* before;  // put in front of the program's run
     const char* table;
     int status;
-    const char* last_row;  // the row above the shell's line with the status; null: the command
+    // The report, above the line in words and the shell's line with the status; null: the
+    // command is right above that.
+    const char* report_row;
     bool kept;             // the shell's text stays
   };
   const Case cases[] = {
@@ -214,8 +220,11 @@ TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
     const std::vector<std::string> lines = session.lines();
     const int at = session.row_of(ended);
     ASSERT_GT(at, 0);
-    if (c.last_row != nullptr) {
-      EXPECT_EQ(lines[static_cast<size_t>(at - 1)], c.last_row);
+    if (c.report_row != nullptr) {
+      ASSERT_GT(at, 1);
+      EXPECT_EQ(lines[static_cast<size_t>(at - 2)], c.report_row);
+      EXPECT_EQ(lines[static_cast<size_t>(at - 1)],
+                "uncool: nosuch.ltr: the table does not exist (error 53)");
     } else {
       EXPECT_TRUE(lines[static_cast<size_t>(at - 1)].starts_with("$ "))
           << lines[static_cast<size_t>(at - 1)];
