@@ -249,6 +249,7 @@ TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
       write_file(directory / table, pairs(3));
     }
     const ProcessRun run = run_uncool(directory.path(), {table}, options);
+    if (const auto why = testing::not_loaded(run)) GTEST_SKIP() << c.name << ": " << *why;
     EXPECT_EQ(run.status, 67) << c.name;
     EXPECT_EQ(testing::first_line(run.standard_error), report(67, 38)) << c.name;
     EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;

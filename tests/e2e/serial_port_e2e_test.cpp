@@ -216,6 +216,7 @@ TEST_F(SerialPortEndToEnd, NoDescriptorLeftForThePortIsNoHandleLeft) {
   testing::ProcessOptions options = with_com1(pty->slave_name());
   options.descriptor_limit = 3;
   const ProcessRun run = testing::run_uncool(directory_.path(), {"COM1:9600,N,8,1"}, options);
+  if (const auto why = testing::not_loaded(run)) GTEST_SKIP() << *why;
   EXPECT_EQ(run.status, 67);
   EXPECT_EQ(testing::first_line(run.standard_error), "Error 67  at pgm-ctr: 38 \n");
   EXPECT_FALSE(std::filesystem::exists(directory_ / "uncool.ltr"));

@@ -23,6 +23,7 @@ using testing::ProcessRun;
 using testing::run_uncool;
 
 TEST(StandardInputTest, APipeIsReadWithoutProc) {
+  if (UNCOOL_SANITIZED_BUILD) GTEST_SKIP() << "the sanitizers' run-time needs /proc to run at all";
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   ProcHidden no_proc;

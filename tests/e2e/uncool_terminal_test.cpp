@@ -145,6 +145,7 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
       {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
   };
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   // Each case on its own, so that one that fails does not hide the others.
   auto run = [](const Case& c) {
     ShellSession session;

@@ -282,6 +282,14 @@ std::optional<RunAs> unprivileged_user() {
   return RunAs{nobody->pw_uid, nobody->pw_gid};
 }
 
+std::optional<std::string> not_loaded(const ProcessRun& run) {
+  if (run.status != 127) return std::nullopt;
+  const size_t at = run.standard_error.find("error while loading shared libraries");
+  if (at == std::string::npos) return std::nullopt;
+  return "the loader cannot start the program with so few descriptors: " +
+         first_line(run.standard_error);
+}
+
 std::string first_line(const std::string& text) {
   const size_t end = text.find('\n');
   return end == std::string::npos ? text : text.substr(0, end + 1);

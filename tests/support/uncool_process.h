@@ -122,6 +122,12 @@ ProcessRun run_uncool(const std::string& directory, const std::vector<std::strin
 // line that explains it in words follows.
 std::string first_line(const std::string& text);
 
+// Why a run says nothing of the program, when the loader could not start it: under a low
+// descriptor limit a program linked with shared libraries (the sanitizers' build, the Debian
+// package's) or started through an emulator is not even loaded, since the loader opens each
+// library before the program runs. Nothing otherwise.
+std::optional<std::string> not_loaded(const ProcessRun& run);
+
 // The unprivileged user that a test run as root can drop to, when the system has one.
 std::optional<RunAs> unprivileged_user();
 

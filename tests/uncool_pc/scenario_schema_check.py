@@ -4,10 +4,13 @@ against docs/scenario.schema.json with a real JSON Schema validator; the schema 
 draft 2020-12, and refuses the invalid scenarios it can see are invalid.
 
 usage: scenario_schema_check.py SCHEMA UNCOOL_PC SCENARIO_DIR CORPUS_DIR...
+UNCOOL_PC is started through the words of UNCOOL_TEST_LAUNCHER in the environment, if any (the
+emulator of a cross build).
 Exit status 0 when all hold, 1 when one does not, 77 (skipped) without python3-jsonschema."""
 
 import copy
 import json
+import os
 import pathlib
 import subprocess
 import sys
@@ -59,7 +62,8 @@ def repository_scenarios(root, scratch):
 
 def accepted(uncool_pc, path):
     """Whether uncool-pc takes the file as a scenario (status 2: it does not)."""
-    run = subprocess.run([uncool_pc, str(path)], stdin=subprocess.DEVNULL,
+    launcher = os.environ.get("UNCOOL_TEST_LAUNCHER", "").split()
+    run = subprocess.run(launcher + [uncool_pc, str(path)], stdin=subprocess.DEVNULL,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     return run.returncode != 2
 

@@ -169,13 +169,4 @@ EndingSignalsHeldOff::~EndingSignalsHeldOff() {
   ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-int poll_letting_signals_in(pollfd* fds, nfds_t count, int timeout_ms) {
-  sigset_t during;
-  ::pthread_sigmask(SIG_SETMASK, nullptr, &during);
-  for (int signal_number : HostSignals::kEnding) sigdelset(&during, signal_number);
-  sigdelset(&during, SIGTSTP);
-  timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
-  return ::ppoll(fds, count, timeout_ms < 0 ? nullptr : &timeout, &during);
-}
-
 }  // namespace uncool::host
