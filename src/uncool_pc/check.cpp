@@ -113,6 +113,13 @@ int check_scenarios(const std::vector<std::string>& scenario_paths, std::ostream
     if (expectation.expect) {
       lines = expectation_differences(*expectation.expect, run_for_check(path, source));
     } else {
+      // A scenario that is not valid says why first: its fault may be what hides its expectation.
+      const RunResult run = run_for_check(path, source);
+      if (run.status == kInvalidScenarioStatus && !run.standard_error.empty()) {
+        std::string said = run.standard_error;
+        if (said.ends_with('\n')) said.pop_back();
+        lines.push_back(printable_text("uncool-pc said: " + said));
+      }
       lines.push_back(printable_text(expectation.fault));
     }
     const std::string name = printable_text(path);

@@ -61,6 +61,14 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        1,
        "FAIL @/a.json\n  states no expectation: no 'expect' field and no @/a.expect.json\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
+      {"no expectation, since the scenario is no JSON",
+       {{"a.json", "{\"tail\": \"T\",}"}},
+       {"a.json"},
+       1,
+       "FAIL @/a.json\n  uncool-pc said: uncool-pc: @/a.json:1:14: not valid JSON: syntax error "
+       "while parsing object key - unexpected '}'; expected string literal\n"
+       "  states no expectation: no 'expect' field and no @/a.expect.json\n"
+       "checked 1 scenario: 0 ok, 1 failed\n"},
       {"two expectations",
        {{"a.json", kConvertsAndSaysSo}, {"a.expect.json", R"({"exit_code": 0})"}},
        {"a.json"},
@@ -83,7 +91,9 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        {{"a.json", R"({"expect": 5})"}},
        {"a.json"},
        1,
-       "FAIL @/a.json\n  the expectation is no object of the transcript's fields\n"
+       "FAIL @/a.json\n  uncool-pc said: uncool-pc: @/a.json:1:12: field 'expect': expected an "
+       "object of the transcript's fields\n"
+       "  the expectation is no object of the transcript's fields\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
       {"an invalid scenario expected so",
        {{"a.json", "{\"memory\": \"640K\",\n \"expect\": {\"uncool_pc_status\": 2}}"}},

@@ -22,7 +22,7 @@ constexpr std::string_view kUsage =
     "  --version  show the version and the licence and exit\n"
     "\n"
     "Exit status:\n"
-    "  0        the table was converted, or a keyboard break stopped the run\n"
+    "  0        the table was converted\n"
     "  1        a start-up check failed (its message is on standard output)\n"
     "  5 to 76  the number of the run-time error that ended the run, as in\n"
     "           'Error 53  at pgm-ctr: 38' (53: the table does not exist)\n"
