@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(outcome.output.empty(), "an invalid scenario has no transcript");
     check(outcome.message.starts_with("uncool-pc: <stdin>:"), "the message names the file");
     // Valid JSON that is no valid scenario: the message names the place and the field, or says
-    // the whole document is not an object.
-    if (nlohmann::json::accept(text)) {
+    // the whole document is not an object. (The library takes a NUL byte for the end of the text,
+    // so it accepts what the reader refuses as no JSON.)
+    if (text.find('\0') == std::string_view::npos && nlohmann::json::accept(text)) {
       check(outcome.message.find(": field '") != std::string::npos ||
                 outcome.message.ends_with(": expected a JSON object"),
             "the message names the field");
