@@ -188,6 +188,63 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
   }
 }
 
+// A job that comes to the foreground with "fg" takes the terminal there, though it was in the
+// background when it first drew: sent there after a Ctrl-Z with "bg", or started with "&". "fg"
+// gives a job that runs no signal; the program, waiting for its table on a FIFO, looks for the
+// foreground by itself. Once there it draws on the alternate screen with the cursor hidden and
+// control keys not echoed, and it ends as ever, the terminal given back.
+TEST(UncoolTerminalTest, AJobBroughtToTheForegroundTakesTheTerminal) {
+  struct Case {
+    const char* name;
+    bool stopped_first;  // started in the foreground, stopped with Ctrl-Z and sent on with "bg"
+  };
+  const Case cases[] = {{"Ctrl-Z, bg, then fg", true}, {"started with &, then fg", false}};
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
+  auto run = [](const Case& c) {
+    ShellSession session;
+    if (!session.start("bash --norc --noprofile -i")) GTEST_SKIP() << "tmux cannot start a shell";
+    const Tmux& tmux = session.tmux();
+    const std::string fifo = session.directory() / "in.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    session.run_uncool("in.fifo", c.stopped_first ? "" : " &");
+    const pid_t pid = session.pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(waiting(pid));
+    if (c.stopped_first) {
+      tmux.run("send-keys -t run C-z");
+      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience));
+      ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+      tmux.type("bg");
+      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'S'; }, kPatience));
+    }
+    ASSERT_TRUE(keeps_running(pid)) << "stopped in the background";
+    ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+    EXPECT_EQ(tmux.show("#{alternate_on}"), "0") << "taken from the background";
+
+    tmux.type("fg; echo DONE=$?");
+    EXPECT_TRUE(eventually(
+        [&] {
+          const std::optional<termios> settings = session.pane_settings();
+          return tmux.show("#{alternate_on}") == "1" && tmux.show("#{cursor_flag}") == "0" &&
+                 settings && (settings->c_lflag & ECHOCTL) == 0;
+        },
+        kPatience))
+        << "not taken in the foreground: alternate_on=" << tmux.show("#{alternate_on}")
+        << " cursor_flag=" << tmux.show("#{cursor_flag}");
+    feed_fifo(fifo, "ab\r\n");
+    ASSERT_TRUE(eventually([&] { return session.shows("DONE=0"); }, kPatience)) << "never ended";
+    EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\n");
+    EXPECT_EQ(tmux.show("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c);
+    if (IsSkipped()) return;
+  }
+}
+
 // The program draws on the alternate screen: once it ends, the shell's screen is back with what
 // it showed before, and a report, written there again, is the last thing the program drew, with
 // only the line that says it in words below it, above the shell's next line. A terminal without an alternate screen (vt100) is cleared, as always, and keeps the page.
@@ -286,7 +343,9 @@ TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
 }
 
 // With the terminal's output stopped (Ctrl-S), an ending signal still ends the program, whose
-// screen output is dropped, and a stop asked for still stops it.
+// screen output is dropped, and a stop asked for still stops it. Either way the terminal is given
+// back before anyone types Ctrl-Q: its output started again, the alternate screen left and the
+// cursor shown, and after an end the shell's line shows.
 TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
   struct Case {
     const char* name;
@@ -304,6 +363,8 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
     const pid_t pid = session.pid();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(waiting(pid));
+    ASSERT_TRUE(
+        eventually([&] { return session.tmux().show("#{alternate_on}") == "1"; }, kPatience));
     session.tmux().run("send-keys -t run C-s");
     std::this_thread::sleep_for(100ms);
     ::kill(pid, c.signal_number);
@@ -318,6 +379,19 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
     } else {
       EXPECT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience))
           << "not stopped: " << process_state(pid);
+    }
+    EXPECT_TRUE(eventually(
+        [&] {
+          return session.tmux().show("#{alternate_on}") == "0" &&
+                 session.tmux().show("#{cursor_flag}") == "1";
+        },
+        kPatience))
+        << "not given back: alternate_on=" << session.tmux().show("#{alternate_on}")
+        << " cursor_flag=" << session.tmux().show("#{cursor_flag}");
+    if (c.ended != nullptr) {
+      EXPECT_TRUE(eventually([&] { return session.shows(c.ended); }, kPatience))
+          << "the shell's output is still stopped";
+    } else {
       ::kill(pid, SIGKILL);
     }
     session.tmux().run("send-keys -t run C-q");

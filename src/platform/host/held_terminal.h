@@ -14,6 +14,12 @@ class HeldTerminal {
 
   virtual void give_back() = 0;
   virtual void take_again() = 0;
+  // Whether the terminal is wanted but was refused, the process being in the background: it is to
+  // be looked at now and then (`take_if_foreground`), since coming to the foreground with `fg`
+  // brings the process no signal when it was running. Cheap: no system call.
+  virtual bool awaits_foreground() const { return false; }
+  // Takes the terminal if the process is now its foreground job, and draws what was held back.
+  virtual void take_if_foreground() {}
   // A read of the program's brought these bytes from `fd`; where that is the terminal the table
   // is typed at, the line end that Enter gave becomes DOS's. Nothing by default.
   virtual void after_read(int fd, std::span<uint8_t> bytes) {

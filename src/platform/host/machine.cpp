@@ -106,7 +106,7 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
             platform::vector::kSerialPort1, hardware_.vectors(), &signals_),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,
             platform::vector::kSerialPort2, hardware_.vectors(), &signals_),
-      checked_files_(files_, signal_check()),
+      checked_files_(files_, signal_check(), &signals_),
       checked_keyboard_(keyboard_, signal_check()),
       checked_com1_(com1_, signal_check()),
       checked_com2_(com2_, signal_check()),
@@ -121,6 +121,7 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
   if (video_.screen().holds_terminal()) {
     signals_.catch_stops(video_.screen());
     signals_.watch_reads(video_.screen());
+    signals_.watch_foreground(video_.screen());
   }
 }
 

@@ -30,11 +30,15 @@ DosResult<uint32_t> SignalCheckedDosFiles::move_file_pointer(DosHandle handle, i
   return files_.move_file_pointer(handle, offset, method);
 }
 
-// Reads and writes come by the thousand: the check is only made once a signal has come, and after
-// the call only when it failed, as a call that gave up its wait on a signal does (it never
-// reports bytes that did not go).
+bool SignalCheckedDosFiles::check_due() const {
+  return HostSignals::any_to_act_on() || (signals_ != nullptr && signals_->foreground_look_due());
+}
+
+// Reads and writes come by the thousand: the check is only made once a signal has come (or a tick
+// has passed with the terminal awaiting the foreground), and after the call only when it failed,
+// as a call that gave up its wait on a signal does (it never reports bytes that did not go).
 DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span<uint8_t> buffer) {
-  if (HostSignals::any_to_act_on()) check_();
+  if (check_due()) check_();
   const DosResult<uint16_t> read = files_.read_file(handle, buffer);
   if (read.failed && HostSignals::any_to_act_on()) check_();
   return read;
@@ -42,7 +46,7 @@ DosResult<uint16_t> SignalCheckedDosFiles::read_file(DosHandle handle, std::span
 
 DosResult<uint16_t> SignalCheckedDosFiles::write_file(DosHandle handle,
                                                       std::span<const uint8_t> bytes) {
-  if (HostSignals::any_to_act_on()) check_();
+  if (check_due()) check_();
   const DosResult<uint16_t> written = files_.write_file(handle, bytes);
   if (written.failed && HostSignals::any_to_act_on()) check_();
   return written;

@@ -14,14 +14,17 @@ namespace uncool::host {
 // a recorded signal (HostSignals::end_program_on_signal).
 using SignalCheck = std::function<void()>;
 
+class HostSignals;
+
 // The DOS file services with the signal check at the entry of each call, and after it once a
 // signal has come (the host's call may have given up a wait on it). It holds the host's
 // services by their own type, so that each call goes on to them directly: a table's reads and
-// writes come by the million.
+// writes come by the million. With `signals`, a read or write also makes the check once a tick
+// while the terminal awaits the foreground, so that a run brought there with `fg` takes it.
 class SignalCheckedDosFiles final : public platform::DosFileServices {
  public:
-  SignalCheckedDosFiles(HostDosFiles& files, SignalCheck check)
-      : files_(files), check_(std::move(check)) {}
+  SignalCheckedDosFiles(HostDosFiles& files, SignalCheck check, HostSignals* signals = nullptr)
+      : files_(files), check_(std::move(check)), signals_(signals) {}
 
   platform::DosResult<platform::DosHandle> open_file(std::string_view name,
                                                      platform::DosAccess access) override;
@@ -35,8 +38,11 @@ class SignalCheckedDosFiles final : public platform::DosFileServices {
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
  private:
+  bool check_due() const;
+
   HostDosFiles& files_;
   SignalCheck check_;
+  HostSignals* signals_;
 };
 
 // The keyboard service with the signal check before each test and read, and after a test that

@@ -136,14 +136,32 @@ int HostSignals::exit_status(int program_status) const {
   return signal_number == 0 ? program_status : kSignalExitBase + signal_number;
 }
 
+bool HostSignals::awaits_foreground() const {
+  return foreground_watched_by_ != nullptr && foreground_watched_by_->awaits_foreground();
+}
+
+// At most once a tick: a read from a pipe waits here before each of its calls.
+void HostSignals::look_for_foreground() {
+  if (foreground_look_due()) foreground_watched_by_->take_if_foreground();
+}
+
+bool HostSignals::tick_since_foreground_look() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_foreground_look_) return false;
+  next_foreground_look_ = now + std::chrono::milliseconds(kTickMs);
+  return true;
+}
+
 bool HostSignals::wait_until_ready(int fd, short events) {
   for (;;) {
     stop_if_asked();
+    look_for_foreground();
     EndingSignalsHeldOff held_off;
     if (any_recorded()) return false;
     if (stop_asked_ != 0) continue;  // asked for since the look above: carried out first
     pollfd ready{fd, events, 0};
-    const int result = poll_letting_signals_in(&ready, 1, -1);
+    // Woken each tick while the terminal awaits the foreground, to look whether it has come.
+    const int result = poll_letting_signals_in(&ready, 1, awaits_foreground() ? kTickMs : -1);
     // Ready, hung up or failed: the call that follows finds out which.
     if (result > 0 || (result < 0 && errno != EINTR)) return true;
   }
@@ -157,6 +175,7 @@ bool HostSignals::wait_a_tick() {
     if (stop_asked_ == 0) poll_letting_signals_in(nullptr, 0, kTickMs);
   }
   stop_if_asked();
+  look_for_foreground();
   return !any_recorded();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "platform/dos_process.h"
 #include "platform/host/held_terminal.h"
@@ -68,6 +69,15 @@ class HostSignals final : public HostWaits {
   void after_read(int fd, std::span<uint8_t> bytes) override;
   // What each read through these waits brings is shown to `terminal` from here on.
   void watch_reads(HeldTerminal& terminal) { reads_watched_by_ = &terminal; }
+  // From here on, while `terminal` awaits the foreground, the waits wake each tick to let it take
+  // itself, and `foreground_look_due` says when a tick has passed since it was last looked at.
+  void watch_foreground(HeldTerminal& terminal) { foreground_watched_by_ = &terminal; }
+  // Whether the watched terminal awaits the foreground and has not been looked at for a tick:
+  // cheap enough to ask at every file service call.
+  bool foreground_look_due() {
+    return foreground_watched_by_ != nullptr && foreground_watched_by_->awaits_foreground() &&
+           tick_since_foreground_look();
+  }
 
  private:
   // Those ignored whatever they were.
@@ -91,6 +101,11 @@ class HostSignals final : public HostWaits {
   bool acted_ = false;
   HeldTerminal* terminal_ = nullptr;  // while SIGTSTP is caught
   HeldTerminal* reads_watched_by_ = nullptr;
+  HeldTerminal* foreground_watched_by_ = nullptr;
+  std::chrono::steady_clock::time_point next_foreground_look_{};
+  bool awaits_foreground() const;
+  bool tick_since_foreground_look();
+  void look_for_foreground();
   struct sigaction previous_stop_ {};
 };
 

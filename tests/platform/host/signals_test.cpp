@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/fake_dos_process.h"
 
@@ -87,6 +90,48 @@ TEST(HostSignalsTest, AfterAnEndingSignalTheEndingSignalsStayCaught) {
   struct sigaction after {};
   ::sigaction(SIGPIPE, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before_pipe.sa_handler);
+}
+
+// A terminal refused in the background: counts the looks for the foreground, and has a signal
+// come on the look given.
+class BackgroundTerminal final : public HeldTerminal {
+ public:
+  void give_back() override {}
+  void take_again() override {}
+  bool awaits_foreground() const override { return awaiting; }
+  void take_if_foreground() override {
+    ++looks;
+    if (looks == signal_on_look) ::raise(SIGTERM);
+  }
+  bool awaiting = true;
+  int looks = 0;
+  int signal_on_look = 0;
+};
+
+// A running job that "fg" brings to the foreground gets no signal: a wait that nothing else
+// ends must still wake to look for it, once a tick, and the file calls must be told to look no
+// more often than that. Once taken, the looks stop.
+TEST(HostSignalsTest, AWaitLooksForTheForegroundEachTickWhileTheTerminalAwaitsIt) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);  // never written: a wait for it ends only on a signal
+  {
+    HostSignals signals;
+    BackgroundTerminal terminal;
+    signals.watch_foreground(terminal);
+    terminal.signal_on_look = 3;
+    EXPECT_FALSE(signals.wait_until_ready(ends[0], POLLIN)) << "the signal did not end the wait";
+    EXPECT_EQ(terminal.looks, 3);
+
+    EXPECT_FALSE(signals.foreground_look_due()) << "looked at less than a tick ago";
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs + 10));
+    EXPECT_TRUE(signals.foreground_look_due());
+    EXPECT_FALSE(signals.foreground_look_due()) << "twice in one tick";
+    terminal.awaiting = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs + 10));
+    EXPECT_FALSE(signals.foreground_look_due()) << "looked for once taken";
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 }  // namespace

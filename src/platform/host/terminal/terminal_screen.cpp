@@ -1,11 +1,14 @@
 #include "platform/host/terminal/terminal_screen.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "platform/host/fd_transfer.h"
@@ -65,7 +68,9 @@ TerminalScreen::TerminalScreen(UniqueFd terminal, TerminalUse use, HostWaits* wa
 // nothing held.
 bool TerminalScreen::take_terminal() {
   if (held_) return true;
-  if (ended_ || in_background(terminal_.get())) return false;
+  if (ended_) return false;
+  refused_ = in_background(terminal_.get());
+  if (refused_) return false;
   held_ = true;
   termios settings;
   if (::tcgetattr(terminal_.get(), &settings) == 0) {
@@ -144,9 +149,11 @@ void TerminalScreen::flush() {
   // Held back whole, written rows and all, until the terminal can be taken.
   if (!take_terminal()) return;
   // Hidden before drawing, shown only once the cursor has reached its place.
-  if (visibility_ == CursorVisibility::kHidden && shown_visibility_ != visibility_) {
+  if (visibility_ == CursorVisibility::kHidden &&
+      (shown_visibility_ != visibility_ || cursor_unsure_)) {
     pending_ += kHideCursor;
     shown_visibility_ = visibility_;
+    cursor_unsure_ = false;
   }
   if (clears_whole_terminal()) {
     pending_ += kClearAll;
@@ -167,9 +174,11 @@ void TerminalScreen::flush() {
     cursor_placed_ = true;
     drawn_ = true;
   }
-  if (visibility_ == CursorVisibility::kShown && shown_visibility_ != visibility_) {
+  if (visibility_ == CursorVisibility::kShown &&
+      (shown_visibility_ != visibility_ || cursor_unsure_)) {
     pending_ += kShowCursor;
     shown_visibility_ = visibility_;
+    cursor_unsure_ = false;
   }
   send();
 }
@@ -200,13 +209,53 @@ void TerminalScreen::give_back_terminal() {
   flush();
   if (drawn_ && cursor_column_ != 0 && !on_alternate_) pending_ += "\r\n";
   drawn_ = false;
-  if (shown_visibility_ == CursorVisibility::kHidden) {
+  if (shown_visibility_ == CursorVisibility::kHidden || cursor_unsure_) {
     pending_ += kShowCursor;
     shown_visibility_ = CursorVisibility::kShown;
+    cursor_unsure_ = false;
   }
   if (on_alternate_) pending_ += kLeaveAlternateScreen;
-  send();
+  send_give_back();
   release_terminal();
+}
+
+// The sequences go at once where the terminal takes them. Where it does not, its output may have
+// been stopped with Ctrl-S, and dropping them would leave the shell on the alternate screen with
+// no cursor; waiting for Ctrl-Q would hold up an end or a stop that a signal asked for. So, from
+// the foreground, output is started again: clearing IXON does that (the kernel's answer to
+// tcflow's TCOON starts only output that tcflow itself stopped), and the settings as found,
+// IXON with them, come back right after in `release_terminal`. The wait for room is bounded:
+// a terminal that still takes nothing loses the sequences rather than keep the program.
+void TerminalScreen::send_give_back() {
+  if (pending_.empty()) return;
+  const std::string out = std::move(pending_);
+  pending_.clear();
+  const int fd = terminal_.get();
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+  TransferOutcome sent = write_fully(fd, bytes);
+  if (sent.error_number != EAGAIN || in_background(fd)) return;
+  termios settings;
+  if (::tcgetattr(fd, &settings) == 0 && (settings.c_iflag & IXON) != 0) {
+    if (!found_) found_ = settings;
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &settings); });
+  }
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveBackPatienceMs);
+  for (;;) {
+    bytes = bytes.subspan(sent.bytes);
+    if (bytes.empty() || (sent.error_number != EAGAIN && sent.error_number != 0)) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd room{fd, POLLOUT, 0};
+    ::poll(&room, 1, static_cast<int>(left.count()));  // a signal only makes it look again
+    sent = write_fully(fd, bytes);
+  }
+}
+
+void TerminalScreen::take_if_foreground() {
+  if (awaits_foreground()) flush();
 }
 
 void TerminalScreen::take_again() {
@@ -297,14 +346,15 @@ void TerminalScreen::send() {
   pending_.clear();
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
   // A terminal that has gone away takes nothing more; the program goes on without it.
+  // Output dropped may have held the cursor's showing or hiding: it is sent again.
   if (!writes_wait_) {
     // For a stop, also one carried out in the wait of a write: what the terminal does not take at
     // once is dropped, so that output the terminal has stopped cannot hold the stop up.
-    write_fully(terminal_.get(), bytes);
+    if (write_fully(terminal_.get(), bytes).bytes < bytes.size()) cursor_unsure_ = true;
     return;
   }
   writes_wait_ = false;
-  write_fully(terminal_.get(), bytes, waits_);
+  if (write_fully(terminal_.get(), bytes, waits_).bytes < bytes.size()) cursor_unsure_ = true;
   writes_wait_ = true;
 }
 

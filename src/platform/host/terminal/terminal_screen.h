@@ -32,7 +32,8 @@ struct TerminalUse {
 // text). A page written whole over such text, or left blank, clears the whole terminal first.
 // The terminal is taken at the first output, and only while the process group is the terminal's
 // foreground group: a run in the background holds its output back until it is brought to the
-// foreground, and its settings are never touched from there. Taken, it is drawn on the alternate
+// foreground (the waits and file calls look for that each tick, `take_if_foreground`), and its
+// settings are never touched from there. Taken, it is drawn on the alternate
 // screen where the terminal has one; and control keys are not echoed: Ctrl-C as "^C" would land
 // on the page, which is not drawn again, and stay on the shell's line after the end. Other keys
 // echo as before, so that a table typed at the terminal can be seen, each line on its own row;
@@ -41,7 +42,10 @@ struct TerminalUse {
 // again on the shell's screen, unless the page was drawn there, where a line end follows when the
 // cursor is not in the first column so that the shell's prompt starts on a new line. The terminal's
 // settings as found come back at the end. With `waits`, every write waits as the file calls do, and
-// gives up (the output dropped) on an ending signal.
+// gives up (the output dropped) on an ending signal. The give-back's own sequences (the cursor
+// shown, the alternate screen left) are never dropped for a terminal whose output is stopped
+// (Ctrl-S): from the foreground its output is started again, as the terminal itself does when
+// Ctrl-C or Ctrl-Z is typed, and they are written, waiting no longer than `kGiveBackPatienceMs`.
 class TerminalScreen final : public HostScreen {
  public:
   // The descriptor is best opened not to block, so that an ending signal can always end a write.
@@ -59,7 +63,12 @@ class TerminalScreen final : public HostScreen {
   // hiding kept for `take_again`, which draws the whole page anew over what the shell wrote.
   void give_back() override;
   void take_again() override;
+  bool awaits_foreground() const override { return refused_ && !held_ && !ended_; }
+  void take_if_foreground() override;
   void after_read(int fd, std::span<uint8_t> bytes) override;
+
+  // How long the give-back's sequences may wait for the terminal to take them.
+  static constexpr int kGiveBackPatienceMs = 500;
 
  private:
   using Row = std::array<char, kColumns>;
@@ -68,6 +77,7 @@ class TerminalScreen final : public HostScreen {
   bool needs_drawing(size_t row) const;
   void render_row(size_t row);
   void send();
+  void send_give_back();
   bool take_terminal();
   void release_terminal();
   void give_back_terminal();
@@ -79,6 +89,7 @@ class TerminalScreen final : public HostScreen {
   bool held_ = false;          // taken: settings changed, drawing on it
   bool on_alternate_ = false;  // the alternate screen entered
   bool ended_ = false;         // finished: never taken again
+  bool refused_ = false;       // not taken, the process being in the background
   // False inside a write (a stop may come in its wait) and while given back for a stop: a write
   // then takes only what goes at once.
   bool writes_wait_ = true;
@@ -93,6 +104,8 @@ class TerminalScreen final : public HostScreen {
   CursorVisibility shown_visibility_ = CursorVisibility::kShown;
   bool drawn_ = false;         // something was sent since the last end of line
   bool cursor_placed_ = true;  // the terminal's cursor stands where `cursor_row_` says
+  // Output was dropped: the terminal's cursor may be shown or hidden.
+  bool cursor_unsure_ = false;
   std::string pending_;
 };
 
