@@ -327,6 +327,8 @@ TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
     ASSERT_TRUE(eventually(
         [&] { return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S'; },
         kPatience));
+    // Typed where the cursor stands, which stays shown.
+    EXPECT_EQ(session.tmux().show("#{cursor_flag}"), "1") << "the cursor is hidden for typing";
     session.tmux().run("send-keys -t run ab Enter cd Enter");
     ASSERT_TRUE(eventually([&] { return session.shows("cd"); }, kPatience));
     const int ab = session.row_of("ab");

@@ -142,7 +142,8 @@ void TerminalScreen::set_cursor(uint8_t row, uint8_t column, CursorVisibility vi
   if (row != cursor_row_ || column != cursor_column_) cursor_placed_ = false;
   cursor_row_ = row;
   cursor_column_ = column;
-  visibility_ = visibility;
+  // A table typed here is typed where the cursor stands: it stays shown, whatever the program asks.
+  visibility_ = use_.table_typed ? CursorVisibility::kShown : visibility;
 }
 
 void TerminalScreen::flush() {
