@@ -247,7 +247,8 @@ TEST(UncoolTerminalTest, AJobBroughtToTheForegroundTakesTheTerminal) {
 
 // The program draws on the alternate screen: once it ends, the shell's screen is back with what
 // it showed before, and a report, written there again, is the last thing the program drew, with
-// only the line that says it in words below it, above the shell's next line. A terminal without an alternate screen (vt100) is cleared, as always, and keeps the page.
+// only the line that says it in words below it, above the shell's next line. A terminal without
+// an alternate screen (vt100) is cleared, as always, and keeps the page.
 TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
   struct Case {
     const char* name;

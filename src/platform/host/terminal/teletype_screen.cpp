@@ -24,11 +24,8 @@ UniqueFd own_descriptor_not_blocking(int fd) {
 
 }  // namespace
 
-TeletypeScreen::TeletypeScreen(int fd, HostWaits* waits) : fd_(fd), waits_(waits) {
-  if (waits_ == nullptr) return;
-  own_ = own_descriptor_not_blocking(fd);
-  if (own_.valid()) fd_ = own_.get();
-}
+TeletypeScreen::TeletypeScreen(int fd, HostWaits* waits)
+    : fd_(fd), waits_(waits), own_looked_for_(waits == nullptr) {}
 
 TeletypeScreen::~TeletypeScreen() { finish(); }
 
@@ -68,6 +65,12 @@ void TeletypeScreen::set_cursor(uint8_t, uint8_t, CursorVisibility) {}
 
 void TeletypeScreen::flush() {
   if (pending_.empty()) return;
+  // Looked for at the first write, not at start: most runs write nothing here.
+  if (!own_looked_for_) {
+    own_looked_for_ = true;
+    own_ = own_descriptor_not_blocking(fd_);
+    if (own_.valid()) fd_ = own_.get();
+  }
   const std::string out = std::move(pending_);
   pending_.clear();
   write_fully(fd_, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()), waits_);

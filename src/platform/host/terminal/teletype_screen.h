@@ -37,6 +37,7 @@ class TeletypeScreen final : public HostScreen {
   int fd_;
   HostWaits* waits_;
   UniqueFd own_;              // the same pipe or device, not blocking, where it could be opened
+  bool own_looked_for_;       // whether own_ has been opened, or needs none (no waits)
   bool line_open_ = false;    // text printed on the output line, not yet ended
   int printed_row_ = kNoRow;  // the page row that line stands for; kNoRow once scrolled off
   int next_column_ = 0;
