@@ -9,13 +9,13 @@
 #include <csignal>
 #include <iostream>
 
+#include "reply_output.h"
 #include "uncool_pc/check.h"
 #include "uncool_pc/command_line.h"
 #include "uncool_pc/run.h"
 #include "uncool_pc/run_view.h"
 #include "uncool_pc/scenario_run.h"
 #include "uncool_pc/transcript.h"
-#include "reply_output.h"
 #include "version_notice.h"
 
 int main(int argc, char** argv) {

@@ -47,9 +47,10 @@ std::optional<std::string> environment_value(const char* const* environment,
 // The terminal device the table is typed at: the command line names standard input, which is the
 // terminal of the screen (standard error's); nothing otherwise.
 std::optional<dev_t> table_typed_at(int argument_count, const char* const* arguments) {
-  if (argument_count != 2) return std::nullopt;
-  const std::string_view name = arguments[1];
-  if (name != "/dev/stdin" && name != "-") return std::nullopt;
+  if (!names_standard_input(argument_count, arguments) &&
+      !(argument_count == 2 && std::string_view(arguments[1]) == "/dev/stdin")) {
+    return std::nullopt;
+  }
   struct stat input;
   struct stat terminal;
   if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &input) != 0 ||
