@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,10 @@
 #include "platform/sim/pc/machine_halt.h"
 #include "uncool_pc/byte_string.h"
 #include "uncool_pc/dos_name_fault.h"
+#include "uncool_pc/grouped_number.h"
 #include "uncool_pc/json_positions.h"
+#include "uncool_pc/json_schema_check.h"
+#include "uncool_pc/transcript_schema.h"
 
 namespace uncool::sim {
 namespace {
@@ -99,7 +103,16 @@ class Field {
   }
   bool has(std::string_view key) const { return value_.contains(std::string(key)); }
 
+  // A number written with a fraction or an exponent that is whole (3.0, 1e5) is the whole number
+  // it equals, as for JSON Schema's "integer".
   int64_t whole_number(int64_t lowest, int64_t highest) const {
+    if (value_.is_number_float()) {
+      const double number = value_.get<double>();
+      if (!std::isfinite(number) || std::floor(number) != number) fail("expected a whole number");
+      if (number < static_cast<double>(lowest) || number > static_cast<double>(highest))
+        fail(range(lowest, highest));
+      return static_cast<int64_t>(number);
+    }
     if (!value_.is_number_integer()) fail("expected a whole number");
     int64_t number = 0;
     if (value_.is_number_unsigned()) {
@@ -142,48 +155,58 @@ class Field {
     fail("expected one of " + names_of(table));
   }
 
-  // "startup", "pass", "read:N" or "wait:N", each only where allowed.
+  // "startup", "pass", "read:N" or "wait:N", each only where allowed; N from 1 to the largest
+  // count the machine keeps, for "wait:N" to its waits-for-ever limit.
   EventPoint event_point(std::initializer_list<EventPoint::Kind> allowed) const {
     std::string forms;
-    for (auto kind : allowed) {
-      if (!forms.empty()) forms += ", ";
+    for (size_t i = 0; i < allowed.size(); ++i) {
+      const EventPoint::Kind kind = allowed.begin()[i];
+      if (i > 0) forms += i + 1 == allowed.size() ? " or " : ", ";
       forms += kind == EventPoint::Kind::kStartup ? "\"startup\""
                : kind == EventPoint::Kind::kPass  ? "\"pass\""
                : kind == EventPoint::Kind::kRead  ? "\"read:N\""
                                                   : "\"wait:N\"";
     }
-    const std::string expected = "expected " + forms + " (N from 1)";
-    if (!value_.is_string()) fail(expected);
+    if (!value_.is_string()) fail("expected " + forms);
     const std::string_view text = value_.get_ref<const std::string&>();
     EventPoint point;
     if (text == "startup") {
       point.kind = EventPoint::Kind::kStartup;
     } else if (text == "pass") {
       point.kind = EventPoint::Kind::kPass;
-    } else if (text.starts_with("read:") || text.starts_with("wait:")) {
-      point.kind = text.starts_with("read:") ? EventPoint::Kind::kRead : EventPoint::Kind::kWait;
+    } else if (text.starts_with("read:")) {
+      point.kind = EventPoint::Kind::kRead;
+    } else if (text.starts_with("wait:")) {
+      point.kind = EventPoint::Kind::kWait;
+    } else {
+      fail("expected " + forms);
+    }
+    if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end())
+      fail("expected " + forms);
+    if (point.kind == EventPoint::Kind::kRead || point.kind == EventPoint::Kind::kWait) {
+      // Waiting for an event still to come is no hang, so a later one would keep the machine
+      // waiting for as long as it lies ahead; the limit keeps every run short.
+      const bool wait = point.kind == EventPoint::Kind::kWait;
+      const int latest = wait ? kLatestWait : std::numeric_limits<int>::max();
       const std::string_view digits = text.substr(5);
+      const bool only_digits =
+          !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; });
       const auto [end, error] =
           std::from_chars(digits.data(), digits.data() + digits.size(), point.n);
-      if (error != std::errc() || end != digits.data() + digits.size() || point.n < 1)
-        fail(expected);
-    } else {
-      fail(expected);
-    }
-    if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end()) fail(expected);
-    // Waiting for an event still to come is no hang, so a later one would keep the machine
-    // waiting for as long as it lies ahead; the limit keeps every run short.
-    if (point.kind == EventPoint::Kind::kWait && point.n > kLatestWait) {
-      fail("expected \"wait:N\" with N at most " + std::to_string(kLatestWait) +
-           ", the machine's waits-for-ever limit");
+      if (!only_digits || error != std::errc() || end != digits.data() + digits.size() ||
+          point.n < 1 || point.n > latest) {
+        fail(std::string("expected \"") + (wait ? "wait" : "read") +
+             ":N\" with N a whole number from 1 to " + grouped_number(latest) +
+             (wait ? ", the machine's waits-for-ever limit" : ""));
+      }
     }
     return point;
   }
 
  private:
   static std::string range(int64_t lowest, int64_t highest) {
-    return "expected a whole number from " + std::to_string(lowest) + " to " +
-           std::to_string(highest);
+    return "expected a whole number from " + grouped_number(lowest) + " to " + grouped_number(highest);
   }
 
   const json& value_;
@@ -337,6 +360,24 @@ std::optional<SerialSetup> parse_serial(const Field& field) {
   return port;
 }
 
+// An expectation names fields of the transcript and the values they may have: it is held to the
+// transcript's own schema, the one editors are given.
+void check_expectation(const Field& field) {
+  if (!field.value().is_object()) field.fail("expected an object of the transcript's fields");
+  const json schema = json::parse(transcript_schema_text());
+  const json& expectation = schema.at("$defs").at("expectation");
+  // Member by member, so that the fault's path begins with its key, whatever the key holds.
+  for (const auto& [key, value] : field.value().items()) {
+    json alone = json::object();
+    alone[key] = value;
+    if (const auto fault = schema_fault(schema, expectation, alone)) {
+      const Field at(value, field.name() + fault->path);
+      if (fault->in_key) at.fail_key(fault->what);
+      at.fail(fault->what);
+    }
+  }
+}
+
 // The field a parse has reached, named as Field names it ("display.cursor[0]"), so that a fault
 // the JSON reader itself finds in a value can name the field too.
 class FieldPath {
@@ -426,9 +467,7 @@ Scenario parse_scenario(const json& document) {
   if (document.contains("$schema") && !document.at("$schema").is_string()) {
     field("$schema").fail("expected a string");
   }
-  if (document.contains("expect") && !document.at("expect").is_object()) {
-    field("expect").fail("expected an object of the transcript's fields");
-  }
+  if (document.contains("expect")) check_expectation(field("expect"));
   if (document.contains("description")) field("description").bytes();
   if (document.contains("comment")) field("comment").bytes();
   if (document.contains("dos_version")) s.dos_version = field("dos_version").byte_value();
