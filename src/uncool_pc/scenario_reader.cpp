@@ -244,6 +244,42 @@ DisplaySetup parse_display(const Field& field) {
   return display;
 }
 
+// What keeps a name from being one the scenario gives a file or directory: a name as DOS keeps
+// it and no device's; empty when there is nothing. The disk reads such a name as it is.
+std::string file_name_fault(const Bytes& name, const DosPath& path) {
+  if (name.find('\0') != Bytes::npos) {
+    return "the name holds the byte \\u0000, at which DOS ends a name";
+  }
+  if (!path.valid() || path.components.empty()) {
+    const std::string fault = dos_name_fault(name);
+    return fault.empty() ? "expected a name on drive A, B or C, such as \"SUB\\\\NAME\""
+                         : "the name " + fault;
+  }
+  if (path.altered || path.wildcards) {
+    return "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
+           "wildcards or blanks at their end";
+  }
+  // The parts as DOS keeps them: "." and ".." are ways to one, not names.
+  Bytes part;
+  for (const char c : name + '\\') {
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part == "." || part == "..") {
+      return "the name holds the part \"" + part + "\", which DOS keeps in no name";
+    }
+    part.clear();
+  }
+  if (!path.directory && dos_device_named(path.components.back())) {
+    return "names one of DOS's devices, which no file can be";
+  }
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return "expected a DOS name in upper case";
+  }
+  return {};
+}
+
 std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
   if (!field.value().is_object()) field.fail("expected an object of names and contents");
   std::vector<std::pair<Bytes, Bytes>> files;
@@ -253,21 +289,8 @@ std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
     auto name = bytes_from_text(key);
     if (!name) entry.fail_key("the name holds a character above U+00FF");
     const auto path = parse_dos_path(*name);
-    if (!path.valid() || path.components.empty()) {
-      const std::string fault = dos_name_fault(*name);
-      entry.fail_key(fault.empty() ? "expected a name on drive A, B or C, such as \"SUB\\\\NAME\""
-                                   : "the name " + fault);
-    }
-    if (path.altered || path.wildcards) {
-      entry.fail_key(
-          "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
-          "wildcards or blanks at their end");
-    }
-    if (!path.directory && dos_device_named(path.components.back())) {
-      entry.fail_key("names one of DOS's devices, which no file can be");
-    }
-    if (std::any_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-      entry.fail_key("expected a DOS name in upper case");
+    if (const std::string fault = file_name_fault(*name, path); !fault.empty()) {
+      entry.fail_key(fault);
     }
     Bytes canonical = path.joined();
     Bytes data = entry.bytes();
@@ -507,10 +530,13 @@ Scenario parse_scenario(const json& document) {
     const std::vector<Bytes> names = byte_strings(list);
     for (size_t i = 0; i < names.size(); ++i) {
       const auto path = parse_dos_path(names[i]);
+      if (const std::string fault = file_name_fault(names[i], path); !fault.empty()) {
+        list.element(i).fail(fault);
+      }
       const auto named = [&path](const auto& file) {
         return parse_dos_path(file.first).joined() == path.joined();
       };
-      if (!path.valid() || std::none_of(s.files.begin(), s.files.end(), named))
+      if (std::none_of(s.files.begin(), s.files.end(), named))
         list.element(i).fail("names no file of 'files'");
       s.read_only.push_back(path.joined());
     }

@@ -76,9 +76,10 @@ def repository_scenarios(root, scratch):
             yield name, written
 
 
-def run(program, arguments, cwd=None, stdin=subprocess.DEVNULL):
+def run(program, arguments, cwd=None, given=None):
     """A built program, started through the words of UNCOOL_TEST_LAUNCHER (the emulator of a
-    cross build), if any."""
+    cross build), if any; given, the bytes of its standard input."""
     launcher = os.environ.get("UNCOOL_TEST_LAUNCHER", "").split()
-    return subprocess.run(launcher + [os.path.abspath(program)] + arguments, cwd=cwd, stdin=stdin,
-                          capture_output=True, check=False)
+    stdin = {"input": given} if given is not None else {"stdin": subprocess.DEVNULL}
+    return subprocess.run(launcher + [os.path.abspath(program)] + arguments, cwd=cwd,
+                          capture_output=True, check=False, **stdin)
