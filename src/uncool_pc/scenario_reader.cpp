@@ -312,9 +312,17 @@ Fault parse_fault(const Field& field) {
   Fault fault;
   fault.service = field.member("service").one_of(kServices);
   fault.nth = static_cast<int>(field.member("nth").whole_number(1, 1000000000));
-  const int kinds =
-      int{field.has("system")} + int{field.has("hardware")} + int{field.has("accept")};
-  if (kinds != 1) field.fail("needs exactly one of 'system', 'hardware', 'accept'");
+  // A second kind is told at its key, naming the other, as an editor marks it.
+  const char* given = nullptr;
+  for (const char* kind : {"system", "hardware", "accept"}) {
+    if (!field.has(kind)) continue;
+    if (given) {
+      field.member(kind).fail_key(std::string("not with '") + given +
+                                  "': a fault is of one kind, 'system', 'hardware' or 'accept'");
+    }
+    given = kind;
+  }
+  if (!given) field.fail("needs one of 'system', 'hardware', 'accept'");
   if (field.has("system")) {
     fault.kind = Fault::Kind::kSystem;
     fault.value = static_cast<uint32_t>(field.member("system").whole_number(0, 65535));

@@ -176,10 +176,15 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
       {"fault nth", R"({"faults": [{"service": "read", "nth": 0, "system": 5}]})",
        "field 'faults[0].nth': expected a whole number from 1 to 1,000,000,000"},
       {"fault without kind", R"({"faults": [{"service": "read", "nth": 1}]})",
-       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       "field 'faults[0]': needs one of 'system', 'hardware', 'accept'"},
       {"fault with two kinds",
-       R"({"faults": [{"service": "read", "nth": 1, "system": 2, "hardware": 2}]})",
-       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       R"({"faults": [{"service": "read", "nth": 1, "hardware": 2, "system": 2}]})",
+       "field 'faults[0].hardware': not with 'system': a fault is of one kind, 'system', "
+       "'hardware' or 'accept'"},
+      {"fault with the other two kinds",
+       R"({"faults": [{"service": "write", "nth": 1, "accept": 2, "hardware": 2}]})",
+       "field 'faults[0].accept': not with 'hardware': a fault is of one kind, 'system', "
+       "'hardware' or 'accept'"},
       {"accept on a read", R"({"faults": [{"service": "read", "nth": 1, "accept": 2}]})",
        "field 'faults[0].accept': only a write can accept fewer bytes"},
       {"hardware code", R"({"faults": [{"service": "write", "nth": 1, "hardware": 256}]})",
