@@ -71,7 +71,8 @@ class Checker {
     }
     if (schema.contains("$ref")) {
       const std::string& ref = schema["$ref"].get_ref<const std::string&>();
-      if (auto fault = check(root_.at(json::json_pointer(ref.substr(1))), value, path)) return fault;
+      if (auto fault = check(root_.at(json::json_pointer(ref.substr(1))), value, path))
+        return fault;
     }
     if (auto fault = check_kind(schema, value, path)) return fault;
     if (value.is_number()) return check_number(schema, value, path);
@@ -137,14 +138,14 @@ class Checker {
                                                  const std::string& path) {
     const size_t length = characters(value.get_ref<const std::string&>());
     if (schema.contains("maxLength") && length > schema["maxLength"].get<size_t>()) {
-      return SchemaFault{path, false,
-                         "longer than " + std::to_string(schema["maxLength"].get<size_t>()) +
-                             " characters"};
+      return SchemaFault{
+          path, false,
+          "longer than " + std::to_string(schema["maxLength"].get<size_t>()) + " characters"};
     }
     if (schema.contains("minLength") && length < schema["minLength"].get<size_t>()) {
-      return SchemaFault{path, false,
-                         "shorter than " + std::to_string(schema["minLength"].get<size_t>()) +
-                             " characters"};
+      return SchemaFault{
+          path, false,
+          "shorter than " + std::to_string(schema["minLength"].get<size_t>()) + " characters"};
     }
     return std::nullopt;
   }
@@ -208,7 +209,8 @@ class Checker {
       }
       if (!described && schema.contains("additionalProperties")) {
         const json& others = schema["additionalProperties"];
-        if (others.is_boolean() && !others.get<bool>()) return SchemaFault{at, true, "unknown field"};
+        if (others.is_boolean() && !others.get<bool>())
+          return SchemaFault{at, true, "unknown field"};
         if (auto fault = check(others, member, at)) return fault;
       }
     }

@@ -190,8 +190,8 @@ class Field {
       const int latest = wait ? kLatestWait : std::numeric_limits<int>::max();
       const std::string_view digits = text.substr(5);
       const bool only_digits =
-          !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                         [](char c) { return c >= '0' && c <= '9'; });
+          !digits.empty() &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
       const auto [end, error] =
           std::from_chars(digits.data(), digits.data() + digits.size(), point.n);
       if (!only_digits || error != std::errc() || end != digits.data() + digits.size() ||
@@ -206,7 +206,8 @@ class Field {
 
  private:
   static std::string range(int64_t lowest, int64_t highest) {
-    return "expected a whole number from " + grouped_number(lowest) + " to " + grouped_number(highest);
+    return "expected a whole number from " + grouped_number(lowest) + " to " +
+           grouped_number(highest);
   }
 
   const json& value_;
@@ -357,8 +358,8 @@ KeyPress parse_key(const Field& field) {
 
 std::optional<SerialSetup> parse_serial(const Field& field) {
   if (field.is_null()) return std::nullopt;
-  field.expect_object({"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at",
-                       "parity_error_at"});
+  field.expect_object(
+      {"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at", "parity_error_at"});
   SerialSetup port;
   if (field.has("cts")) port.cts = field.member("cts").boolean();
   if (field.has("dsr")) port.dsr = field.member("dsr").boolean();

@@ -161,7 +161,8 @@ class Probes:
         lowest = schema.get("minimum", -5)
         highest = schema.get("maximum", 2 ** 40)
         found = []
-        for number in sorted({lowest - 1, lowest, lowest + 1, highest - 1, highest, highest + 1, 0}):
+        edges = {lowest - 1, lowest, lowest + 1, highest - 1, highest, highest + 1, 0}
+        for number in sorted(edges):
             found += spellings(number)
         found += [Spelled(f"{lowest}.5"), Spelled(f"{highest}.000001"), Spelled("-0"),
                   Spelled("-0.0"), Spelled("1e400"), Spelled("-1e400"),
@@ -189,7 +190,8 @@ class Probes:
         return found
 
     def lists(self, chain, schema, depth):
-        prefix = [self.child(chain, "prefixItems", i) for i in range(len(schema.get("prefixItems", [])))]
+        prefix = [self.child(chain, "prefixItems", i)
+                  for i in range(len(schema.get("prefixItems", [])))]
         item = self.child(chain, "items") if "items" in schema else None
         fillers = [self.filler(p) for p in prefix]
         rest = self.filler(item) if item and self.node(item) is not False else 0
@@ -239,7 +241,8 @@ class Probes:
             for head in heads[:3] + heads[-1:]:
                 for key in (head + separator, head + separator + "0]", head + separator + "x"):
                     found.append(dict(base, **{key: 0}))
-        others = self.child(chain, "additionalProperties") if "additionalProperties" in schema else None
+        others = (self.child(chain, "additionalProperties")
+                  if "additionalProperties" in schema else None)
         content = self.filler(others) if others and self.node(others) is not False else 0
         if "propertyNames" in schema:
             for name in self.values(self.child(chain, "propertyNames"), depth + 1) + NAME_PROBES:
@@ -253,7 +256,8 @@ class Probes:
 
 def scenarios(probes, schema):
     """Each scenario: one field drawn at a time; the empty one; one with every field valid."""
-    fields = {name: (SCENARIO, "/properties/" + pointer_part(name)) for name in schema["properties"]}
+    fields = {name: (SCENARIO, "/properties/" + pointer_part(name))
+              for name in schema["properties"]}
     yield {}
     yield {name: probes.filler(where) for name, where in fields.items() if name != "read_only"}
     for name, where in fields.items():
