@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,10 @@
 #include "platform/sim/pc/machine_halt.h"
 #include "uncool_pc/byte_string.h"
 #include "uncool_pc/dos_name_fault.h"
+#include "uncool_pc/grouped_number.h"
 #include "uncool_pc/json_positions.h"
+#include "uncool_pc/json_schema_check.h"
+#include "uncool_pc/transcript_schema.h"
 
 namespace uncool::sim {
 namespace {
@@ -99,7 +103,16 @@ class Field {
   }
   bool has(std::string_view key) const { return value_.contains(std::string(key)); }
 
+  // A number written with a fraction or an exponent that is whole (3.0, 1e5) is the whole number
+  // it equals, as for JSON Schema's "integer".
   int64_t whole_number(int64_t lowest, int64_t highest) const {
+    if (value_.is_number_float()) {
+      const double number = value_.get<double>();
+      if (!std::isfinite(number) || std::floor(number) != number) fail("expected a whole number");
+      if (number < static_cast<double>(lowest) || number > static_cast<double>(highest))
+        fail(range(lowest, highest));
+      return static_cast<int64_t>(number);
+    }
     if (!value_.is_number_integer()) fail("expected a whole number");
     int64_t number = 0;
     if (value_.is_number_unsigned()) {
@@ -142,48 +155,59 @@ class Field {
     fail("expected one of " + names_of(table));
   }
 
-  // "startup", "pass", "read:N" or "wait:N", each only where allowed.
+  // "startup", "pass", "read:N" or "wait:N", each only where allowed; N from 1 to the largest
+  // count the machine keeps, for "wait:N" to its waits-for-ever limit.
   EventPoint event_point(std::initializer_list<EventPoint::Kind> allowed) const {
     std::string forms;
-    for (auto kind : allowed) {
-      if (!forms.empty()) forms += ", ";
+    for (size_t i = 0; i < allowed.size(); ++i) {
+      const EventPoint::Kind kind = allowed.begin()[i];
+      if (i > 0) forms += i + 1 == allowed.size() ? " or " : ", ";
       forms += kind == EventPoint::Kind::kStartup ? "\"startup\""
                : kind == EventPoint::Kind::kPass  ? "\"pass\""
                : kind == EventPoint::Kind::kRead  ? "\"read:N\""
                                                   : "\"wait:N\"";
     }
-    const std::string expected = "expected " + forms + " (N from 1)";
-    if (!value_.is_string()) fail(expected);
+    if (!value_.is_string()) fail("expected " + forms);
     const std::string_view text = value_.get_ref<const std::string&>();
     EventPoint point;
     if (text == "startup") {
       point.kind = EventPoint::Kind::kStartup;
     } else if (text == "pass") {
       point.kind = EventPoint::Kind::kPass;
-    } else if (text.starts_with("read:") || text.starts_with("wait:")) {
-      point.kind = text.starts_with("read:") ? EventPoint::Kind::kRead : EventPoint::Kind::kWait;
+    } else if (text.starts_with("read:")) {
+      point.kind = EventPoint::Kind::kRead;
+    } else if (text.starts_with("wait:")) {
+      point.kind = EventPoint::Kind::kWait;
+    } else {
+      fail("expected " + forms);
+    }
+    if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end())
+      fail("expected " + forms);
+    if (point.kind == EventPoint::Kind::kRead || point.kind == EventPoint::Kind::kWait) {
+      // Waiting for an event still to come is no hang, so a later one would keep the machine
+      // waiting for as long as it lies ahead; the limit keeps every run short.
+      const bool wait = point.kind == EventPoint::Kind::kWait;
+      const int latest = wait ? kLatestWait : std::numeric_limits<int>::max();
       const std::string_view digits = text.substr(5);
+      const bool only_digits =
+          !digits.empty() &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
       const auto [end, error] =
           std::from_chars(digits.data(), digits.data() + digits.size(), point.n);
-      if (error != std::errc() || end != digits.data() + digits.size() || point.n < 1)
-        fail(expected);
-    } else {
-      fail(expected);
-    }
-    if (std::find(allowed.begin(), allowed.end(), point.kind) == allowed.end()) fail(expected);
-    // Waiting for an event still to come is no hang, so a later one would keep the machine
-    // waiting for as long as it lies ahead; the limit keeps every run short.
-    if (point.kind == EventPoint::Kind::kWait && point.n > kLatestWait) {
-      fail("expected \"wait:N\" with N at most " + std::to_string(kLatestWait) +
-           ", the machine's waits-for-ever limit");
+      if (!only_digits || error != std::errc() || end != digits.data() + digits.size() ||
+          point.n < 1 || point.n > latest) {
+        fail(std::string("expected \"") + (wait ? "wait" : "read") +
+             ":N\" with N a whole number from 1 to " + grouped_number(latest) +
+             (wait ? ", the machine's waits-for-ever limit" : ""));
+      }
     }
     return point;
   }
 
  private:
   static std::string range(int64_t lowest, int64_t highest) {
-    return "expected a whole number from " + std::to_string(lowest) + " to " +
-           std::to_string(highest);
+    return "expected a whole number from " + grouped_number(lowest) + " to " +
+           grouped_number(highest);
   }
 
   const json& value_;
@@ -221,6 +245,42 @@ DisplaySetup parse_display(const Field& field) {
   return display;
 }
 
+// What keeps a name from being one the scenario gives a file or directory: a name as DOS keeps
+// it and no device's; empty when there is nothing. The disk reads such a name as it is.
+std::string file_name_fault(const Bytes& name, const DosPath& path) {
+  if (name.find('\0') != Bytes::npos) {
+    return "the name holds the byte \\u0000, at which DOS ends a name";
+  }
+  if (!path.valid() || path.components.empty()) {
+    const std::string fault = dos_name_fault(name);
+    return fault.empty() ? "expected a name on drive A, B or C, such as \"SUB\\\\NAME\""
+                         : "the name " + fault;
+  }
+  if (path.altered || path.wildcards) {
+    return "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
+           "wildcards or blanks at their end";
+  }
+  // The parts as DOS keeps them: "." and ".." are ways to one, not names.
+  Bytes part;
+  for (const char c : name + '\\') {
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (part == "." || part == "..") {
+      return "the name holds the part \"" + part + "\", which DOS keeps in no name";
+    }
+    part.clear();
+  }
+  if (!path.directory && dos_device_named(path.components.back())) {
+    return "names one of DOS's devices, which no file can be";
+  }
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return "expected a DOS name in upper case";
+  }
+  return {};
+}
+
 std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
   if (!field.value().is_object()) field.fail("expected an object of names and contents");
   std::vector<std::pair<Bytes, Bytes>> files;
@@ -230,21 +290,8 @@ std::vector<std::pair<Bytes, Bytes>> parse_files(const Field& field) {
     auto name = bytes_from_text(key);
     if (!name) entry.fail_key("the name holds a character above U+00FF");
     const auto path = parse_dos_path(*name);
-    if (!path.valid() || path.components.empty()) {
-      const std::string fault = dos_name_fault(*name);
-      entry.fail_key(fault.empty() ? "expected a name on drive A, B or C, such as \"SUB\\\\NAME\""
-                                   : "the name " + fault);
-    }
-    if (path.altered || path.wildcards) {
-      entry.fail_key(
-          "expected a DOS name of parts of at most 8 characters, a dot and 3, without "
-          "wildcards or blanks at their end");
-    }
-    if (!path.directory && dos_device_named(path.components.back())) {
-      entry.fail_key("names one of DOS's devices, which no file can be");
-    }
-    if (std::any_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-      entry.fail_key("expected a DOS name in upper case");
+    if (const std::string fault = file_name_fault(*name, path); !fault.empty()) {
+      entry.fail_key(fault);
     }
     Bytes canonical = path.joined();
     Bytes data = entry.bytes();
@@ -266,9 +313,17 @@ Fault parse_fault(const Field& field) {
   Fault fault;
   fault.service = field.member("service").one_of(kServices);
   fault.nth = static_cast<int>(field.member("nth").whole_number(1, 1000000000));
-  const int kinds =
-      int{field.has("system")} + int{field.has("hardware")} + int{field.has("accept")};
-  if (kinds != 1) field.fail("needs exactly one of 'system', 'hardware', 'accept'");
+  // A second kind is told at its key, naming the other, as an editor marks it.
+  const char* given = nullptr;
+  for (const char* kind : {"system", "hardware", "accept"}) {
+    if (!field.has(kind)) continue;
+    if (given) {
+      field.member(kind).fail_key(std::string("not with '") + given +
+                                  "': a fault is of one kind, 'system', 'hardware' or 'accept'");
+    }
+    given = kind;
+  }
+  if (!given) field.fail("needs one of 'system', 'hardware', 'accept'");
   if (field.has("system")) {
     fault.kind = Fault::Kind::kSystem;
     fault.value = static_cast<uint32_t>(field.member("system").whole_number(0, 65535));
@@ -303,8 +358,8 @@ KeyPress parse_key(const Field& field) {
 
 std::optional<SerialSetup> parse_serial(const Field& field) {
   if (field.is_null()) return std::nullopt;
-  field.expect_object({"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at",
-                       "parity_error_at"});
+  field.expect_object(
+      {"cts", "dsr", "dcd", "receive", "arrive", "line_error_at", "overrun_at", "parity_error_at"});
   SerialSetup port;
   if (field.has("cts")) port.cts = field.member("cts").boolean();
   if (field.has("dsr")) port.dsr = field.member("dsr").boolean();
@@ -335,6 +390,24 @@ std::optional<SerialSetup> parse_serial(const Field& field) {
         static_cast<uint32_t>(field.member("parity_error_at").whole_number(0, kMaxIndex));
   }
   return port;
+}
+
+// An expectation names fields of the transcript and the values they may have: it is held to the
+// transcript's own schema, the one editors are given.
+void check_expectation(const Field& field) {
+  if (!field.value().is_object()) field.fail("expected an object of the transcript's fields");
+  const json schema = json::parse(transcript_schema_text());
+  const json& expectation = schema.at("$defs").at("expectation");
+  // Member by member, so that the fault's path begins with its key, whatever the key holds.
+  for (const auto& [key, value] : field.value().items()) {
+    json alone = json::object();
+    alone[key] = value;
+    if (const auto fault = schema_fault(schema, expectation, alone)) {
+      const Field at(value, field.name() + fault->path);
+      if (fault->in_key) at.fail_key(fault->what);
+      at.fail(fault->what);
+    }
+  }
 }
 
 // The field a parse has reached, named as Field names it ("display.cursor[0]"), so that a fault
@@ -426,9 +499,7 @@ Scenario parse_scenario(const json& document) {
   if (document.contains("$schema") && !document.at("$schema").is_string()) {
     field("$schema").fail("expected a string");
   }
-  if (document.contains("expect") && !document.at("expect").is_object()) {
-    field("expect").fail("expected an object of the transcript's fields");
-  }
+  if (document.contains("expect")) check_expectation(field("expect"));
   if (document.contains("description")) field("description").bytes();
   if (document.contains("comment")) field("comment").bytes();
   if (document.contains("dos_version")) s.dos_version = field("dos_version").byte_value();
@@ -468,10 +539,13 @@ Scenario parse_scenario(const json& document) {
     const std::vector<Bytes> names = byte_strings(list);
     for (size_t i = 0; i < names.size(); ++i) {
       const auto path = parse_dos_path(names[i]);
+      if (const std::string fault = file_name_fault(names[i], path); !fault.empty()) {
+        list.element(i).fail(fault);
+      }
       const auto named = [&path](const auto& file) {
         return parse_dos_path(file.first).joined() == path.joined();
       };
-      if (!path.valid() || std::none_of(s.files.begin(), s.files.end(), named))
+      if (std::none_of(s.files.begin(), s.files.end(), named))
         list.element(i).fail("names no file of 'files'");
       s.read_only.push_back(path.joined());
     }

@@ -21,7 +21,7 @@ class ScenarioError : public std::runtime_error {
   enum class Part { kValue, kKey };
 
   explicit ScenarioError(const std::string& what, std::string field = {}, Part part = Part::kValue)
-      : std::runtime_error(what), field_(std::move(field)), part_(part) {}
+      : std::runtime_error(nul_escaped(what)), field_(std::move(field)), part_(part) {}
 
   const std::string& field() const { return field_; }  // its path; "" for the whole text
   Part part() const { return part_; }
@@ -30,6 +30,13 @@ class ScenarioError : public std::runtime_error {
   std::optional<TextPosition> position;
 
  private:
+  // what() is read up to its first NUL: a NUL of a field's name is written as its JSON escape.
+  static std::string nul_escaped(const std::string& what) {
+    std::string escaped;
+    for (const char c : what) escaped += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return escaped;
+  }
+
   std::string field_;
   Part part_;
 };

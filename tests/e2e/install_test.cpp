@@ -63,6 +63,7 @@ TEST(InstallTest, PutsTheProgramsTheManualPagesAndTheDocuments) {
       kDocs + "/README.md",
       kDocs + "/scenario.md",
       kDocs + "/scenario.schema.json",
+      kDocs + "/transcript.schema.json",
       kDocs + "/LICENSE",
       kDocs + "/examples/cool.ltr",
       kDocs + "/examples/conversion.expect.json",

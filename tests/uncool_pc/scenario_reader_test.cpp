@@ -113,7 +113,7 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
       {"memory as text", R"({"memory": "640K"})", "field 'memory': expected a whole number"},
       {"memory as fraction", R"({"memory": 1.5})", "field 'memory': expected a whole number"},
       {"memory too large", R"({"memory": 1048560})",
-       "field 'memory': expected a whole number from 0 to 1048544"},
+       "field 'memory': expected a whole number from 0 to 1,048,544"},
       {"negative version", R"({"dos_version": -1})",
        "field 'dos_version': expected a whole number from 0 to 255"},
       {"cpu", R"({"cpu": "386"})", "field 'cpu': expected one of 8086, 286"},
@@ -169,44 +169,90 @@ TEST(Scenario, InvalidScenariosNameTheirField) {
       {"read_only names no file", R"({"read_only": ["T.TXT"]})",
        "field 'read_only[0]': names no file of 'files'"},
       {"disk_free negative", R"({"disk_free": -1})",
-       "field 'disk_free': expected a whole number from 0 to 4294967295"},
+       "field 'disk_free': expected a whole number from 0 to 4,294,967,295"},
       {"fault service", R"({"faults": [{"service": "delete", "nth": 1, "system": 5}]})",
        "field 'faults[0].service': expected one of open, create, seek, read, write, "
        "close"},
       {"fault nth", R"({"faults": [{"service": "read", "nth": 0, "system": 5}]})",
-       "field 'faults[0].nth': expected a whole number from 1 to 1000000000"},
+       "field 'faults[0].nth': expected a whole number from 1 to 1,000,000,000"},
       {"fault without kind", R"({"faults": [{"service": "read", "nth": 1}]})",
-       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       "field 'faults[0]': needs one of 'system', 'hardware', 'accept'"},
       {"fault with two kinds",
-       R"({"faults": [{"service": "read", "nth": 1, "system": 2, "hardware": 2}]})",
-       "field 'faults[0]': needs exactly one of 'system', 'hardware', 'accept'"},
+       R"({"faults": [{"service": "read", "nth": 1, "hardware": 2, "system": 2}]})",
+       "field 'faults[0].hardware': not with 'system': a fault is of one kind, 'system', "
+       "'hardware' or 'accept'"},
+      {"fault with the other two kinds",
+       R"({"faults": [{"service": "write", "nth": 1, "accept": 2, "hardware": 2}]})",
+       "field 'faults[0].accept': not with 'hardware': a fault is of one kind, 'system', "
+       "'hardware' or 'accept'"},
       {"accept on a read", R"({"faults": [{"service": "read", "nth": 1, "accept": 2}]})",
        "field 'faults[0].accept': only a write can accept fewer bytes"},
       {"hardware code", R"({"faults": [{"service": "write", "nth": 1, "hardware": 256}]})",
        "field 'faults[0].hardware': expected a whole number from 0 to 255"},
       {"key at", R"({"keys": [{"at": "read:0", "scan": 1}]})",
-       "field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\", \"wait:N\" (N "
-       "from 1)"},
+       "field 'keys[0].at': expected \"read:N\" with N a whole number from 1 to 2,147,483,647"},
       {"key at a wait past the limit", R"({"keys": [{"at": "wait:1000001", "scan": 1}]})",
-       "field 'keys[0].at': expected \"wait:N\" with N at most 1000000, the "
-       "machine's waits-for-ever limit"},
+       "field 'keys[0].at': expected \"wait:N\" with N a whole number from 1 to 1,000,000, "
+       "the machine's waits-for-ever limit"},
       {"key without scan", R"({"keys": [{"at": "pass"}]})", "field 'keys[0]': needs 'scan'"},
       {"nmi at startup", R"({"nmi": [{"at": "startup", "kind": "overflow"}]})",
-       "field 'nmi[0].at': expected \"read:N\" (N from 1)"},
+       "field 'nmi[0].at': expected \"read:N\""},
       {"nmi kind", R"({"nmi": [{"at": "read:1", "kind": "parity"}]})",
        "field 'nmi[0].kind': expected one of zero-divide, overflow, invalid-store, "
        "invalid-divide, other-fpu, not-fpu"},
       {"divide_error", R"({"divide_error": "wait:1"})",
-       "field 'divide_error': expected \"read:N\" (N from 1)"},
+       "field 'divide_error': expected \"read:N\""},
       {"com1 cts", R"({"com1": {"cts": "yes"}})", "field 'com1.cts': expected true or false"},
       {"com2 arrive at read", R"({"com2": {"arrive": [{"at": "read:1", "bytes": "x"}]}})",
-       "field 'com2.arrive[0].at': expected \"wait:N\" (N from 1)"},
+       "field 'com2.arrive[0].at': expected \"wait:N\""},
       {"arrival past the limit",
        R"({"com1": {"arrive": [{"at": "wait:2000000000", "bytes": "x"}]}})",
-       "field 'com1.arrive[0].at': expected \"wait:N\" with N at most 1000000, the "
-       "machine's waits-for-ever limit"},
+       "field 'com1.arrive[0].at': expected \"wait:N\" with N a whole number from 1 to "
+       "1,000,000, the machine's waits-for-ever limit"},
       {"timer divisor", R"({"timer": {"divisor": 0}})",
-       "field 'timer.divisor': expected a whole number from 1 to 65536"},
+       "field 'timer.divisor': expected a whole number from 1 to 65,536"},
+      {"a fraction", R"({"dos_version": 3.5})", "field 'dos_version': expected a whole number"},
+      {"whole, written with a fraction, too large", R"({"timer": {"divisor": 65537.0}})",
+       "field 'timer.divisor': expected a whole number from 1 to 65,536"},
+      {"whole, written with an exponent, too large", R"({"memory": 2e6})",
+       "field 'memory': expected a whole number from 0 to 1,048,544"},
+      {"read past any count", R"({"nmi": [{"at": "read:99999999999", "kind": "overflow"}]})",
+       "field 'nmi[0].at': expected \"read:N\" with N a whole number from 1 to 2,147,483,647"},
+      {"read past the count the machine keeps",
+       R"({"keys": [{"at": "read:2147483648", "scan": 1}]})",
+       "field 'keys[0].at': expected \"read:N\" with N a whole number from 1 to 2,147,483,647"},
+      {"read with a sign", R"({"divide_error": "read:+1"})",
+       "field 'divide_error': expected \"read:N\" with N a whole number from 1 to 2,147,483,647"},
+      {"at of no form", R"({"keys": [{"at": "run", "scan": 1}]})",
+       "field 'keys[0].at': expected \"startup\", \"pass\", \"read:N\" or \"wait:N\""},
+      {"a device's name", R"({"files": {"NUL": ""}})",
+       "field 'files.NUL': names one of DOS's devices, which no file can be"},
+      {"a device's name with an extension", R"({"files": {"CON.TXT": ""}})",
+       "field 'files.CON.TXT': names one of DOS's devices, which no file can be"},
+      {"a serial device's name", R"({"files": {"COM1": ""}})",
+       "field 'files.COM1': names one of DOS's devices, which no file can be"},
+      {"a NUL in a name", R"({"files": {"T.LTR\u0000X": ""}})",
+       "field 'files.T.LTR\\u0000X': the name holds the byte \\u0000, at which DOS ends a name"},
+      {"a part to the parent", R"({"files": {"SUB\\..\\T.LTR": ""}})",
+       "field 'files.SUB\\..\\T.LTR': the name holds the part \"..\", which DOS keeps in no "
+       "name"},
+      {"a directory with content", R"({"files": {"SUB\\": "x"}})",
+       "field 'files.SUB\\': a directory (a name ending in \"\\\") has no content"},
+      {"read_only names a device", R"({"read_only": ["NUL"]})",
+       "field 'read_only[0]': names one of DOS's devices, which no file can be"},
+      {"expected status no run gives", R"({"expect": {"uncool_pc_status": 1}})",
+       "field 'expect.uncool_pc_status': expected 0, 2 or 3"},
+      {"expected field misspelt", R"({"expect": {"exit_code": 0, "exit_cod": 0}})",
+       "field 'expect.exit_cod': unknown field"},
+      {"expected field of the wrong type", R"({"expect": {"exit_code": "0"}})",
+       "field 'expect.exit_code': expected a whole number or null"},
+      {"expected member of the wrong type", R"({"expect": {"report": {"text": "Error 53",
+       "row": 1, "column": 0, "cleared": "no"}}})",
+       "field 'expect.report.cleared': expected true or false"},
+      {"expected screen of too few rows", R"({"expect": {"screen": ["A"]}})",
+       "field 'expect.screen': expected a list of 25 elements"},
+      {"expected path into no field", R"({"expect": {"exit_code.x": 0}})",
+       "field 'expect.exit_code.x': unknown field"},
       {"memory beyond a double", R"({"memory": 1e400})",
        "field 'memory': holds a number too large to represent"},
       {"negative number beyond a double", R"({"disk_free": -1e400})",
@@ -261,8 +307,8 @@ TEST(Scenario, MessagesPointAtTheLine) {
        "uncool-pc: s.json:3:3: field 'colour': unknown field"},
       {"in a list",
        "{\"keys\": [\n  {\"at\": \"pass\", \"scan\": 1},\n  {\"at\": \"read:0\", \"scan\": 1}]}",
-       "uncool-pc: s.json:3:10: field 'keys[1].at': expected \"startup\", \"pass\", \"read:N\", "
-       "\"wait:N\" (N from 1)"},
+       "uncool-pc: s.json:3:10: field 'keys[1].at': expected \"read:N\" with N a whole number "
+       "from 1 to 2,147,483,647"},
       {"a member missing", "{\"keys\": [\n  {\"at\": \"pass\"}]}",
        "uncool-pc: s.json:2:3: field 'keys[0]': needs 'scan'"},
       {"columns after a tab", "{\n\t\"memory\": true}",
@@ -299,11 +345,32 @@ TEST(Scenario, MessagesPointAtTheLine) {
   }
 }
 
+// A number written with a fraction or an exponent that is whole is the whole number it equals,
+// and an event's count may have leading zeros.
+TEST(Scenario, WholeNumbersInAnySpelling) {
+  const Scenario s = parse_scenario_text(R"({
+    "dos_version": 3.0, "memory": 1e5, "timer": {"divisor": 65536.0, "mode": 2E0},
+    "display": {"cursor": [1.0, 2e1]}, "disk_free": 4.294967295e9,
+    "keys": [{"at": "read:0007", "scan": 30.0}], "divide_error": "read:2147483647"})");
+  EXPECT_EQ(s.dos_version, 3);
+  EXPECT_EQ(s.memory, 100000u);
+  EXPECT_EQ(s.timer.divisor, 65536u);
+  EXPECT_EQ(s.timer.mode, 2);
+  EXPECT_EQ(s.display.cursor_row, 1);
+  EXPECT_EQ(s.display.cursor_column, 20);
+  EXPECT_EQ(s.disk_free, 4294967295u);
+  EXPECT_EQ(s.keys.at(0).at, (EventPoint{EventPoint::Kind::kRead, 7}));
+  EXPECT_EQ(s.keys.at(0).scan, 30);
+  EXPECT_EQ(s.divide_error, (EventPoint{EventPoint::Kind::kRead, 2147483647}));
+}
+
 // "$schema" is for editors and "expect" for --check: both are taken without a change to the run,
 // and an expectation must be an object of fields.
 TEST(Scenario, SchemaAndExpectationAreAccepted) {
   const Scenario s = parse_scenario_text(
-      R"({"$schema": "scenario.schema.json", "tail": "T", "expect": {"exit_code": 0}})");
+      R"({"$schema": "scenario.schema.json", "tail": "T", "expect": {"exit_code": 0,
+          "uncool_pc_status": 3, "files.UNCOOL.LTR": "ba", "screen[0]": "", "com1.dtr": true,
+          "program.break_pending": false, "timer_programmings[0].divisor": 65536}})");
   EXPECT_EQ(s.tail, "T");
   for (const char* text : {R"({"expect": [0]})", R"({"$schema": 1})"}) {
     EXPECT_THROW(parse_scenario_text(text), ScenarioError) << text;

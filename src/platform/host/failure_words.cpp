@@ -26,7 +26,8 @@ constexpr std::array kErrorWords = {
     ErrorWords{53, kAny, "the table does not exist", ""},
     ErrorWords{53, kNameCut, "no table has the name cut to its first 255 characters", ""},
     ErrorWords{54, kAny, "a device that cannot be read as a table",
-               "KYBD:, SCRN:, NULL:, LPT1: to LPT3:"},
+               "KYBD:, SCRN:, NULL:, LPT1: to LPT3:; a table named KYBD: always ends so, at 69, "
+               "where the pass first asks whether the table has ended, before any key is read"},
     ErrorWords{55, kAny, "a serial port that is already open", ""},
     ErrorWords{57, kAny, "a device or general failure", ""},
     ErrorWords{57, kSerialPort, "a line error on the serial port",
