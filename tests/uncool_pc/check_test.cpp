@@ -129,9 +129,10 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
     }
     std::vector<std::string> paths;
     for (const std::string& name : c.checked) paths.push_back(directory.path() + "/" + name);
-    std::ostringstream out;
-    EXPECT_EQ(check_scenarios(paths, out), c.status) << c.name;
+    std::ostringstream out, errors;
+    EXPECT_EQ(check_scenarios({.named = paths, .jobs = 2}, out, errors), c.status) << c.name;
     EXPECT_EQ(out.str(), in_directory(c.output)) << c.name;
+    EXPECT_EQ(errors.str(), "") << c.name;
   }
 }
 
