@@ -1,20 +1,6 @@
 #include "uncool_pc/tap_report.h"
 
 namespace uncool::sim {
-namespace {
-
-// A line as a YAML string in double quotes: the lines are printable already, so only the quote
-// and the backslash need escaping.
-std::string yaml_quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-}  // namespace
 
 std::string tap_plan(size_t count) { return "TAP version 13\n1.." + std::to_string(count) + "\n"; }
 
@@ -25,8 +11,9 @@ std::string tap_result(const CheckVerdict& verdict, size_t number) {
   std::string text = (verdict.held() ? "ok " : "not ok ") + std::to_string(number) + " - " + name +
                      "\n";
   if (verdict.held()) return text;
-  text += "  ---\n  differences:\n";
-  for (const std::string& line : verdict.lines) text += "    - " + yaml_quoted(line) + "\n";
+  // A literal block: the lines are printable, and need no quoting in it.
+  text += "  ---\n  differences: |\n";
+  for (const std::string& line : verdict.lines) text += "    " + line + "\n";
   text += "  ...\n";
   return text;
 }
