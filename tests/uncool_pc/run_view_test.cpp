@@ -279,6 +279,34 @@ TEST(RunView, MarksTheCursorWhileItIsShown) {
   }
 }
 
+// On a terminal whose locale is UTF-8 each byte is drawn as the PC's glyph; on any other, and in
+// a file, plainly.
+TEST(RunView, DrawsThePcsGlyphsOnAUtf8Terminal) {
+  struct Case {
+    const char* name;
+    testing::Streams streams;
+    const char* locale;
+    std::string row;  // the cursor's row, as it begins
+  };
+  const Case cases[] = {
+      {"a UTF-8 terminal", testing::Streams::kTerminal, "LC_ALL=C.UTF-8", ">\u2554^A "},
+      {"a UTF-8 terminal by LANG", testing::Streams::kTerminal, "LANG=C.UTF-8", ">\u2554^A "},
+      {"a terminal of another locale", testing::Streams::kTerminal, "LC_ALL=C", ">.^A "},
+      {"a file", testing::Streams::kCaught, "LC_ALL=C.UTF-8", ">.^A "},
+  };
+  for (const Case& c : cases) {
+    testing::ProcessOptions options;
+    options.streams = c.streams;
+    options.environment = {c.locale, "NO_COLOR=1"};
+    const testing::ProcessRun run = view_of("glyphs_typed_at_the_console.json", options);
+    if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(run.status, 0) << c.name;
+    const std::string& shown =
+        c.streams == testing::Streams::kCaught ? run.standard_output : run.terminal;
+    EXPECT_NE(shown.find("\n" + c.row), std::string::npos) << c.name << ":\n" << shown;
+  }
+}
+
 // Colours go to a terminal only, and not with NO_COLOR set.
 TEST(RunView, IsInColourOnATerminalWithoutNoColor) {
   struct Case {
