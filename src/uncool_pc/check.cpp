@@ -1,8 +1,12 @@
 #include "uncool_pc/check.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -120,14 +124,20 @@ std::string count_told(size_t count, size_t failed) {
 
 // Writes a report to its file; false, with a message, when the file did not take it.
 bool report_written(const std::string& path, const std::string& report, std::ostream& errors) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << report;
-  if (file) file.flush();
-  if (!file) {
-    errors << "uncool-pc: cannot write " << printable_text(path) << '\n';
-    return false;
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = file < 0 ? errno : 0;
+  for (size_t at = 0; error == 0 && at < report.size();) {
+    const ssize_t wrote = ::write(file, report.data() + at, report.size() - at);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) error = errno;
+    if (wrote > 0) at += static_cast<size_t>(wrote);
   }
-  return true;
+  if (file >= 0 && ::close(file) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    errors << "uncool-pc: cannot write " << printable_text(path) << ": " << std::strerror(error)
+           << '\n';
+  }
+  return error == 0;
 }
 
 }  // namespace
@@ -172,8 +182,7 @@ CheckVerdict check_scenario(const NamedScenario& scenario, WithScreen screen) {
     }
     verdict.broken = true;
   }
-  verdict.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return verdict;
 }
 
@@ -203,8 +212,8 @@ int check_scenarios(const CheckSettings& settings, std::ostream& out, std::ostre
     written = report_written(settings.junit_path, junit_report(verdicts), errors) && written;
   }
   if (!settings.html_path.empty()) {
-    written = report_written(settings.html_path, html_suite_page(verdicts, count), errors) &&
-              written;
+    written =
+        report_written(settings.html_path, html_suite_page(verdicts, count), errors) && written;
   }
   if (!written) return kOutputNotWrittenStatus;
   return failed == 0 ? kExpectationsHeldStatus : kExpectationFailedStatus;

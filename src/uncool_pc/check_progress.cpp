@@ -25,8 +25,8 @@ void CheckProgress::show(size_t done) {
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && now - last_drawn_ < kRedrawEvery) return;
   last_drawn_ = now;
-  std::string line = "checking: " + std::to_string(done) + " of " + std::to_string(total_) +
-                     " scenarios done";
+  std::string line =
+      "checking: " + std::to_string(done) + " of " + std::to_string(total_) + " scenarios done";
   // Within the terminal's width, so that it never wraps onto a line the CR cannot reach.
   winsize size{};
   if (::ioctl(descriptor_, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&

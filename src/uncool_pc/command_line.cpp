@@ -45,7 +45,8 @@ const std::string_view kUncoolPcHelp =
     "not take what was written. With --check: 0 when every expectation holds,\n"
     "1 otherwise.\n"
     "\n"
-    "The scenario guide: " UNCOOL_DOC_DIR "/scenario.md.\n"
+    "The scenario guide: " UNCOOL_DOC_DIR
+    "/scenario.md.\n"
     "The manual: man uncool-pc.\n";
 
 const std::string_view kUncoolPcUsageHint =
@@ -149,7 +150,10 @@ UncoolPcRequest read_uncool_pc_command_line(int argument_count, const char* cons
   }
   if (view && check) return refused("--view and --check do not go together");
   if (!check && (tap || jobs_word || junit)) {
-    return refused(std::string(tap ? "--tap" : jobs_word ? "-j" : "--junit") + " goes with --check");
+    return refused(std::string(tap         ? "--tap"
+                               : jobs_word ? "-j"
+                                           : "--junit") +
+                   " goes with --check");
   }
   if ((html && !view) || (html_file && !check)) {
     return refused("--html goes with --view, or --html FILE with --check");

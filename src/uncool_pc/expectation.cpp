@@ -83,10 +83,10 @@ const json* transcript_field(const json& transcript, const std::string& path) {
   return nullptr;
 }
 
-std::vector<std::string> expectation_differences(const ordered_json& expect,
-                                                 const RunResult& run) {
+std::vector<std::string> expectation_differences(const ordered_json& expect, const RunResult& run) {
   std::vector<std::string> lines;
-  const ordered_json status = expect.contains(kStatusField) ? expect[kStatusField] : ordered_json(0);
+  const ordered_json status =
+      expect.contains(kStatusField) ? expect[kStatusField] : ordered_json(0);
   const json came_status = run.status;
   differences(kStatusField, status, &came_status, lines);
   if (expect.contains(kStandardErrorField)) {

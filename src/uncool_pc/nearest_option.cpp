@@ -21,7 +21,8 @@ size_t edits_between(std::string_view a, std::string_view b) {
   for (size_t i = 1; i < rows; ++i) {
     for (size_t j = 1; j < columns; ++j) {
       const size_t changed = lowered(a[i - 1]) == lowered(b[j - 1]) ? 0 : 1;
-      size_t best = std::min({d[at(i - 1, j)] + 1, d[at(i, j - 1)] + 1, d[at(i - 1, j - 1)] + changed});
+      size_t best =
+          std::min({d[at(i - 1, j)] + 1, d[at(i, j - 1)] + 1, d[at(i - 1, j - 1)] + changed});
       if (i > 1 && j > 1 && lowered(a[i - 1]) == lowered(b[j - 2]) &&
           lowered(a[i - 2]) == lowered(b[j - 1])) {
         best = std::min(best, d[at(i - 2, j - 2)] + 1);

@@ -65,9 +65,9 @@ class Workers {
   std::atomic<size_t> next_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<bool> done_;                   // guarded by mutex_
+  std::vector<bool> done_;                    // guarded by mutex_
   std::vector<std::exception_ptr> failures_;  // each written before its done_, under mutex_
-  size_t done_count_ = 0;                    // guarded by mutex_
+  size_t done_count_ = 0;                     // guarded by mutex_
   std::vector<std::thread> threads_;
 };
 

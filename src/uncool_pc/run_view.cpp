@@ -122,9 +122,9 @@ ShownRows rows_to_show(const SimVideo& video, int budget, int frame_lines,
 std::string omission(const SimVideo& video, int first, int last, bool borders, int width) {
   bool blank = true;
   for (int row = first; row <= last; ++row) blank = blank && blank_row(video, row);
-  std::string text = first == last ? "(row " + std::to_string(first)
-                                   : "(rows " + std::to_string(first) + " to " +
-                                         std::to_string(last);
+  std::string text = first == last
+                         ? "(row " + std::to_string(first)
+                         : "(rows " + std::to_string(first) + " to " + std::to_string(last);
   text += blank ? (first == last ? " is blank)" : " are blank)") : " left out)";
   const auto room = static_cast<size_t>(borders ? video.columns() : width);
   if (text.size() > room) text.resize(room);

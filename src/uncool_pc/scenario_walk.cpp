@@ -30,9 +30,8 @@ void walk(const std::string& folder, std::vector<NamedScenario>& out) {
     found.push_back(joined(folder, entry->path().lexically_relative(folder)));
   }
   if (error) {
-    const std::string where = entry == fs::recursive_directory_iterator()
-                                  ? folder
-                                  : entry->path().string();
+    const std::string where =
+        entry == fs::recursive_directory_iterator() ? folder : entry->path().string();
     out.push_back({folder, "cannot read the folder " + where + ": " + error.message()});
     return;
   }

@@ -18,7 +18,8 @@ namespace files = host::testing;
 
 constexpr char kHeld[] =
     R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}, "expect": {"exit_code": 0}})";
-constexpr char kFailing[] = R"({"tail": "NONE", "expect": {"exit_code": 0, "terminated_by": "00h"}})";
+constexpr char kFailing[] =
+    R"({"tail": "NONE", "expect": {"exit_code": 0, "terminated_by": "00h"}})";
 
 // A suite of one scenario that holds, one that fails, one without an expectation, one that is
 // missing, and a name that XML and TAP must quote.
@@ -59,7 +60,8 @@ TEST_F(CheckReports, TheJUnitReportValidatesAgainstTheJUnitSchema) {
   const testing::ProcessRun run = check({"--junit", "report.xml"});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.status, 1) << run.standard_error;
-  const std::string schema = testing::shell_quoted(UNCOOL_SOURCE_DIR "/tests/uncool_pc/reports/junit.xsd");
+  const std::string schema =
+      testing::shell_quoted(UNCOOL_SOURCE_DIR "/tests/uncool_pc/reports/junit.xsd");
   const std::string report = path("report.xml");
   EXPECT_EQ(shell("xmllint --noout --schema " + schema + " " + testing::shell_quoted(report) +
                   " 2>/dev/null"),
@@ -94,10 +96,12 @@ TEST_F(CheckReports, TapIsReadByATapReader) {
   files::write_file(path("check.tap"), run.standard_output);
   // What the reader makes of it: the plan, each test's number, whether it passed, its name.
   const std::string reader =
-      "perl -MTAP::Parser -e 'local $/; open(F, $ARGV[0]) or die; $p = TAP::Parser->new({tap => <F>});"
+      "perl -MTAP::Parser -e 'local $/; open(F, $ARGV[0]) or die; $p = TAP::Parser->new({tap => "
+      "<F>});"
       "while ($r = $p->next) { print $r->number, \" \", ($r->is_ok ? \"ok\" : \"not ok\"), \" \","
       " $r->description, \"\\n\" if $r->is_test; print $r->data->{differences} if $r->is_yaml }"
-      "print \"plan \", $p->tests_planned, \", parse errors \", scalar($p->parse_errors), \"\\n\"' " +
+      "print \"plan \", $p->tests_planned, \", parse errors \", scalar($p->parse_errors), "
+      "\"\\n\"' " +
       testing::shell_quoted(path("check.tap")) + " > " + testing::shell_quoted(path("read.txt"));
   ASSERT_EQ(shell(reader), 0);
   EXPECT_EQ(files::read_file(path("read.txt")),

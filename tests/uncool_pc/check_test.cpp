@@ -145,9 +145,9 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
     std::vector<std::string> paths;
     for (const std::string& name : c.checked) paths.push_back(directory.path() + "/" + name);
     std::ostringstream out, errors;
-    EXPECT_EQ(check_scenarios({.named = paths, .jobs = 2, .tap = false, .junit_path = "",
-                               .html_path = ""},
-                              out, errors),
+    EXPECT_EQ(check_scenarios(
+                  {.named = paths, .jobs = 2, .tap = false, .junit_path = "", .html_path = ""}, out,
+                  errors),
               c.status)
         << c.name;
     EXPECT_EQ(out.str(), in_directory(c.output)) << c.name;

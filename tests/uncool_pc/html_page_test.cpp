@@ -136,8 +136,9 @@ TEST_F(HtmlPage, DrawsEachCellInItsColoursAndGlyph) {
 
 // The page of a check: each scenario with its verdict, its differences and its final screen.
 TEST_F(HtmlPage, ShowsACheckWithItsVerdicts) {
-  files::write_file(directory_ / "a.scenario.json",
-                    R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}, "expect": {"exit_code": 0}})");
+  files::write_file(
+      directory_ / "a.scenario.json",
+      R"({"tail": " T.LTR", "files": {"T.LTR": "ab\r\n"}, "expect": {"exit_code": 0}})");
   files::write_file(directory_ / "b.scenario.json",
                     R"({"tail": "NONE", "display": {"adapter": "cga", "mode": 0, "cursor": [1, 0]},
                         "expect": {"exit_code": 0, "terminated_by": "00h"}})");
@@ -149,7 +150,8 @@ TEST_F(HtmlPage, ShowsACheckWithItsVerdicts) {
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.status, 1) << run.standard_error;
 
-  const std::optional<json> found = rendered(directory_, files::read_file(directory_ / "check.html"));
+  const std::optional<json> found =
+      rendered(directory_, files::read_file(directory_ / "check.html"));
   ASSERT_TRUE(found && !found->is_discarded()) << "the browser gave no page";
   const json& scenarios = (*found)["scenarios"];
   ASSERT_EQ(scenarios.size(), 3u) << found->dump(1);
@@ -157,8 +159,7 @@ TEST_F(HtmlPage, ShowsACheckWithItsVerdicts) {
   EXPECT_EQ(scenarios[0]["name"], "ok ./a.scenario.json");
   EXPECT_EQ(scenarios[0]["differences"], json::array());
   EXPECT_EQ(scenarios[1]["verdict"], "FAIL");
-  EXPECT_EQ(scenarios[1]["differences"],
-            json::parse(R"j(["exit_code: expected 0, came 53",
+  EXPECT_EQ(scenarios[1]["differences"], json::parse(R"j(["exit_code: expected 0, came 53",
                             "terminated_by: expected \"00h\", came \"4Ch\""])j"));
   EXPECT_NE(scenarios[0]["shown"], scenarios[1]["shown"]) << "the verdicts look alike";
   EXPECT_TRUE(scenarios[1]["screen"]);

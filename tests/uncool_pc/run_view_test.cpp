@@ -93,15 +93,17 @@ TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
        R"({"tail": "NOSUCH\\T", "screen": ["C:\\>UNCOOL NOSUCH\\T"], "display": {"cursor": [24, 0]}})",
        80, false},
       {"a 40-column screen on 40 columns", R"({"display": {"mode": 1}, "tail": "T"})", 40, false},
-      {"a 40-column screen on 80 columns keeps its frame", R"({"display": {"mode": 1}, "tail": "T"})",
-       80, true},
+      {"a 40-column screen on 80 columns keeps its frame",
+       R"({"display": {"mode": 1}, "tail": "T"})", 80, true},
       {"an 80-column screen where 82 fit keeps its frame", R"({"tail": "T"})", 82, true},
   };
   for (const Case& c : cases) {
-    const ScenarioOutcome outcome =
-        run_scenario_text(c.scenario, [&c](const SimMachine& sim, const RunEnd& end) {
+    const ScenarioOutcome outcome = run_scenario_text(
+        c.scenario,
+        [&c](const SimMachine& sim, const RunEnd& end) {
           return run_view(sim, end, {.width = c.width});
-        }, "s.json");
+        },
+        "s.json");
     ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
     const std::vector<std::string> lines = lines_of(outcome.output);
     if (c.framed) {
@@ -121,7 +123,8 @@ TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
 // report's row, the cursor's and the summary stay on the screen with a line for the prompt; each
 // run of rows left out is one line that says which.
 TEST(RunView, FitsTheTerminalsHeight) {
-  constexpr char kReport[] = R"({"tail": "NONE", "display": {"adapter": "cga", "mode": 0, "cursor": [1, 0]}})";
+  constexpr char kReport[] =
+      R"({"tail": "NONE", "display": {"adapter": "cga", "mode": 0, "cursor": [1, 0]}})";
   struct Case {
     const char* name;
     ViewForm form;
@@ -141,13 +144,14 @@ TEST(RunView, FitsTheTerminalsHeight) {
         "exit code: 53"}},
   };
   for (const Case& c : cases) {
-    const ScenarioOutcome outcome =
-        run_scenario_text(kReport, [&c](const SimMachine& sim, const RunEnd& end) {
-          return run_view(sim, end, c.form);
-        }, "s.json");
+    const ScenarioOutcome outcome = run_scenario_text(
+        kReport,
+        [&c](const SimMachine& sim, const RunEnd& end) { return run_view(sim, end, c.form); },
+        "s.json");
     ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
     const std::vector<std::string> lines = lines_of(outcome.output);
-    EXPECT_LE(lines.size(), static_cast<size_t>(c.form.height - 1)) << c.name << "\n" << outcome.output;
+    EXPECT_LE(lines.size(), static_cast<size_t>(c.form.height - 1)) << c.name << "\n"
+                                                                    << outcome.output;
     size_t at = 0;
     for (const std::string& part : c.shown) {
       while (at < lines.size() && !lines[at].starts_with(part)) ++at;
@@ -166,7 +170,8 @@ TEST(RunView, LeavesOutTheTopRowsOfAFullScreen) {
   for (uint8_t row = 0; row < SimVideo::kRows; ++row) {
     sim.machine().video.write_cell(0, row, 0, static_cast<uint8_t>('A' + row), 0x07);
   }
-  const std::vector<std::string> lines = lines_of(run_view(sim, RunEnd{}, {.width = 80, .height = 24}));
+  const std::vector<std::string> lines =
+      lines_of(run_view(sim, RunEnd{}, {.width = 80, .height = 24}));
   ASSERT_EQ(lines.size(), 23u);  // a line left for the prompt
   EXPECT_EQ(lines[0], "(rows 0 to 6 left out)");
   EXPECT_EQ(lines[1], "H");
