@@ -149,11 +149,10 @@ UncoolPcRequest read_uncool_pc_command_line(int argument_count, const char* cons
     }
   }
   if (view && check) return refused("--view and --check do not go together");
-  if (!check && (tap || jobs_word || junit)) {
-    return refused(std::string(tap         ? "--tap"
-                               : jobs_word ? "-j"
-                                           : "--junit") +
-                   " goes with --check");
+  if (!check) {
+    if (tap) return refused("--tap goes with --check");
+    if (jobs_word) return refused("-j goes with --check");
+    if (junit) return refused("--junit goes with --check");
   }
   if ((html && !view) || (html_file && !check)) {
     return refused("--html goes with --view, or --html FILE with --check");
