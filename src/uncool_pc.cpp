@@ -1,9 +1,9 @@
 // uncool-pc SCENARIO.json: runs the program on a simulated PC built from the scenario and prints
-// what happened, as one JSON object or, with --view, as the screen for people; with --check it
-// holds each run against the scenario's expectation. The statuses are those of run_uncool_pc
-// (of check_scenarios with --check); --help and --version answer on standard output with 0 (1
-// when the reply cannot be written), a command line that names no one scenario gets the usage on
-// standard error with 2.
+// what happened, as one JSON object or, with --view, as the screen for people (with --html, as a
+// page); with --check it holds each run against the scenario's expectation. The statuses are
+// those of run_uncool_pc (of check_scenarios with --check); --help and --version answer on
+// standard output with 0 (1 when the reply cannot be written), a command line that names no one
+// scenario, or an option not known, gets the usage on standard error with 2.
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +12,8 @@
 #include "reply_output.h"
 #include "uncool_pc/check.h"
 #include "uncool_pc/command_line.h"
+#include "uncool_pc/html_page.h"
+#include "uncool_pc/printable_text.h"
 #include "uncool_pc/run.h"
 #include "uncool_pc/run_view.h"
 #include "uncool_pc/scenario_run.h"
@@ -30,10 +32,13 @@ int main(int argc, char** argv) {
     case sim::UncoolPcRequest::Kind::kVersion:
       return uncool::reply_on_standard_output("uncool-pc", uncool::version_notice("uncool-pc"));
     case sim::UncoolPcRequest::Kind::kUsageError:
+      if (!request.fault.empty()) {
+        std::cerr << "uncool-pc: " << sim::printable_text(request.fault) << '\n';
+      }
       std::cerr << sim::kUncoolPcUsageHint;
       return sim::kInvalidScenarioStatus;
     case sim::UncoolPcRequest::Kind::kCheck: {
-      const int status = sim::check_scenarios(request.checked, std::cout);
+      const int status = sim::check_scenarios(request.check, std::cout, std::cerr, STDERR_FILENO);
       std::cout.flush();
       if (!std::cout) {
         std::cerr << "uncool-pc: cannot write the check to standard output\n";
@@ -47,12 +52,21 @@ int main(int argc, char** argv) {
   if (!request.view) {
     return sim::run_uncool_pc(request.scenario, sim::transcript_text, "the transcript");
   }
-  const bool colour = sim::view_in_colour(STDOUT_FILENO);
-  const int width = sim::view_width(STDOUT_FILENO);
+  if (request.html) {
+    const std::string name = sim::printable_text(
+        request.scenario == "-" ? std::string(sim::kStandardInputName) : request.scenario);
+    return sim::run_uncool_pc(
+        request.scenario,
+        [&name](const sim::SimMachine& machine, const sim::RunEnd& end) {
+          return sim::html_view_page(machine, end, name);
+        },
+        "the page");
+  }
+  const sim::ViewForm form = sim::view_form(STDOUT_FILENO);
   return sim::run_uncool_pc(
       request.scenario,
-      [colour, width](const sim::SimMachine& machine, const sim::RunEnd& end) {
-        return sim::run_view(machine, end, colour, width);
+      [&form](const sim::SimMachine& machine, const sim::RunEnd& end) {
+        return sim::run_view(machine, end, form);
       },
       "the view");
 }

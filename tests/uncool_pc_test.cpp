@@ -36,8 +36,10 @@ testing::ProcessRun run_uncool_pc(const std::string& directory,
   return testing::run_uncool(directory, arguments, options);
 }
 
-// Only a word that is the whole command line (or --view before the scenario, --check before one
-// or more) is an option; the scenario comes from a file, or from standard input for "-".
+// --help and --version are the whole command line, --view comes with one scenario and --check
+// with one or more; before "--", a word that begins with "-" is an option, and one not known is
+// named with the nearest option before the usage. The scenario comes from a file, or from
+// standard input for "-".
 TEST(UncoolPc, TheCommandLine) {
   struct Case {
     const char* name;
@@ -47,7 +49,7 @@ TEST(UncoolPc, TheCommandLine) {
     std::string error_begins;   // standard error
   };
   const Case cases[] = {
-      {"help", {"--help"}, 0, "Usage: uncool-pc [--view] SCENARIO.json\n", ""},
+      {"help", {"--help"}, 0, "Usage: uncool-pc [--view [--html]] SCENARIO.json\n", ""},
       {"version", {"--version"}, 0, "uncool-pc " UNCOOL_VERSION "\nCopyright (C) 2026", ""},
       {"a scenario", {"s.json"}, 0, "{\n  \"exit_code\": 0,\n  \"terminated_by\": \"4Ch\",", ""},
       {"standard input", {"-"}, 0, "{", ""},
@@ -58,19 +60,55 @@ TEST(UncoolPc, TheCommandLine) {
        "",
        "uncool-pc: cannot read nosuch.json: No such file or directory\n"},
       {"a directory", {"."}, 2, "", "uncool-pc: cannot read .: Is a directory\n"},
-      {"another case names a file",
+      {"a scenario named --help after --", {"--", "--help"}, 0, "{", ""},
+      {"an option in another case",
        {"--HELP"},
        2,
        "",
-       "uncool-pc: cannot read --HELP: No such file or directory\n"},
-      {"no scenario", {}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
-      {"two scenarios", {"s.json", "s.json"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
-      {"help with more words", {"--help", "s.json"}, 2, "", "Usage: uncool-pc"},
-      {"view without a scenario", {"--view"}, 2, "", "Usage: uncool-pc [--view] SCENARIO.json\n"},
+       "uncool-pc: unknown option '--HELP'; did you mean '--help'?\nUsage: uncool-pc"},
+      {"a mistyped option",
+       {"--veiw", "s.json"},
+       2,
+       "",
+       "uncool-pc: unknown option '--veiw'; did you mean '--view'?\nUsage: uncool-pc [--view "
+       "[--html]] SCENARIO.json\n"},
+      {"a mistyped option with a value",
+       {"--check", "--junt=r.xml", "s.json"},
+       2,
+       "",
+       "uncool-pc: unknown option '--junt=r.xml'; did you mean '--junit'?\n"},
+      {"an option near none",
+       {"--frobnicate", "s.json"},
+       2,
+       "",
+       "uncool-pc: unknown option '--frobnicate'\nUsage: uncool-pc"},
+      {"a short option not known", {"-x", "s.json"}, 2, "", "uncool-pc: unknown option '-x'\n"},
+      {"no scenario", {}, 2, "", "Usage: uncool-pc [--view [--html]] SCENARIO.json\n"},
+      {"two scenarios",
+       {"s.json", "s.json"},
+       2,
+       "",
+       "Usage: uncool-pc [--view [--html]] SCENARIO.json\n"},
+      {"help with more words",
+       {"--help", "s.json"},
+       2,
+       "",
+       "uncool-pc: --help goes alone\nUsage: uncool-pc"},
+      {"view without a scenario",
+       {"--view"},
+       2,
+       "",
+       "Usage: uncool-pc [--view [--html]] SCENARIO.json\n"},
       {"a scenario named --view", {"./--view"}, 0, "{", ""},
       {"a view", {"--view", "s.json"}, 0, "+", ""},
       {"a view of standard input", {"--view", "-"}, 0, "+", ""},
-      {"a view of a scenario named --help", {"--view", "--help"}, 0, "+", ""},
+      {"a view of a scenario named --help", {"--view", "./--help"}, 0, "+", ""},
+      {"a view as a page", {"--view", "--html", "s.json"}, 0, "<!DOCTYPE html>\n", ""},
+      {"a page without a view",
+       {"--html", "s.json"},
+       2,
+       "",
+       "uncool-pc: --html goes with --view, or --html FILE with --check\n"},
       {"a view of a missing scenario",
        {"--view", "nosuch.json"},
        2,
@@ -98,15 +136,59 @@ TEST(UncoolPc, TheCommandLine) {
        "ok held.json\nFAIL s.json\n  states no expectation: no 'expect' field and no "
        "s.expect.json\nok -\nchecked 3 scenarios: 2 ok, 1 failed\n",
        ""},
-      {"a check of nothing", {"--check"}, 2, "", "Usage: uncool-pc"},
-      {"a check of a view", {"--check", "--view", "s.json"}, 1, "FAIL --view\n", ""},
+      {"a check of nothing", {"--check"}, 2, "", "uncool-pc: --check wants scenarios to check\n"},
+      {"a check of a view",
+       {"--check", "--view", "s.json"},
+       2,
+       "",
+       "uncool-pc: --view and --check do not go together\n"},
+      {"a check of a scenario named --view", {"--check", "--", "--view"}, 0, "ok --view\n", ""},
+      {"a check on two jobs",
+       {"--check", "-j", "2", "held.json", "-"},
+       0,
+       "ok held.json\nok -\n",
+       ""},
+      {"a check on two jobs, joined", {"--check", "-j2", "held.json"}, 0, "ok held.json\n", ""},
+      {"a check on two jobs, long", {"--check", "--jobs=2", "held.json"}, 0, "ok held.json\n", ""},
+      {"no jobs",
+       {"--check", "-j", "0", "held.json"},
+       2,
+       "",
+       "uncool-pc: -j wants a number of jobs from 1 to 1024, not '0'\n"},
+      {"jobs not a number",
+       {"--check", "-jx", "held.json"},
+       2,
+       "",
+       "uncool-pc: -j wants a number of jobs from 1 to 1024, not 'x'\n"},
+      {"jobs without a number",
+       {"--check", "held.json", "-j"},
+       2,
+       "",
+       "uncool-pc: -j wants a number of jobs\n"},
+      {"jobs without a check", {"-j", "2", "s.json"}, 2, "", "uncool-pc: -j goes with --check\n"},
+      {"tap without a check", {"--tap", "s.json"}, 2, "", "uncool-pc: --tap goes with --check\n"},
+      {"a report without its file",
+       {"--check", "held.json", "--junit"},
+       2,
+       "",
+       "uncool-pc: --junit wants the report's file\n"},
+      {"a report that cannot be written",
+       {"--check", "--junit", "nodir/r.xml", "held.json"},
+       4,
+       "ok held.json\nchecked 1 scenario: 1 ok, 0 failed\n",
+       "uncool-pc: cannot write nodir/r.xml: No such file or directory\n"},
+      {"a check in TAP",
+       {"--check", "--tap", "held.json"},
+       0,
+       "TAP version 13\n1..1\nok 1 - held.json\n# checked 1 scenario: 1 ok, 0 failed\n",
+       ""},
   };
   for (const Case& c : cases) {
     const files::TemporaryDirectory directory("uncool-pc-line-");
     ASSERT_TRUE(directory.made());
     files::write_file(directory / "s.json", kScenario);
     files::write_file(directory / "--help", kScenario);
-    files::write_file(directory / "--view", kScenario);
+    files::write_file(directory / "--view", kHeldScenario);
     files::write_file(directory / "bad.json", R"({"memory": "much"})");
     files::write_file(directory / "hang.json", kHangingScenario);
     testing::ProcessOptions options;

@@ -2,7 +2,10 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
+
+#include "uncool_pc/check_settings.h"
+#include "uncool_pc/check_verdict.h"
+#include "uncool_pc/scenario_walk.h"
 
 namespace uncool::sim {
 
@@ -14,10 +17,19 @@ inline constexpr int kExpectationFailedStatus = 1;
 // NAME.scenario.json or NAME.json.
 std::string expectation_path(const std::string& scenario_path);
 
-// uncool-pc --check: runs each scenario ("-": standard input) and compares the run with what the
-// scenario expects, in its "expect" field or in the file beside it. Writes "ok NAME" or
-// "FAIL NAME" and a line for each difference, then a count. Gives kExpectationsHeldStatus when
-// every expectation holds, kExpectationFailedStatus otherwise.
-int check_scenarios(const std::vector<std::string>& scenario_paths, std::ostream& out);
+// Runs one scenario ("-": standard input) and holds the run against what the scenario expects,
+// in its "expect" field or in the file beside it; the differences come in the order of the
+// expectation's fields. With a screen, the verdict keeps the final screen for a page.
+enum class WithScreen { kNo, kYes };
+CheckVerdict check_scenario(const NamedScenario& scenario, WithScreen screen);
+
+// uncool-pc --check: checks every scenario the settings name, as many at once as they say, and
+// writes "ok NAME" or "FAIL NAME" and a line for each difference, in the order named, then a
+// count (or the same in the Test Anything Protocol); then the reports asked for. A one-line
+// progress goes to the descriptor when it is a terminal (-1: none). Gives
+// kExpectationsHeldStatus when every expectation holds, kExpectationFailedStatus otherwise, and
+// kOutputNotWrittenStatus (with a message on `errors`) when a report could not be written.
+int check_scenarios(const CheckSettings& settings, std::ostream& out, std::ostream& errors,
+                    int progress_descriptor = -1);
 
 }  // namespace uncool::sim

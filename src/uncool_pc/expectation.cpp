@@ -8,18 +8,22 @@ namespace uncool::sim {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 // A value as JSON writes it, in plain ASCII, cut short when long: a line is for reading.
-std::string shown(const json& value) {
+template <typename Json>
+std::string shown(const Json& value) {
   constexpr size_t kLongest = 160;
-  std::string text = value.dump(-1, ' ', true, json::error_handler_t::replace);
+  std::string text = value.dump(-1, ' ', true, Json::error_handler_t::replace);
   if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
   return text;
 }
 
-void differences(const std::string& path, const json& expected, const json* actual,
+// The expected value keeps the order its fields were written in, so that its differences come
+// in that order; the transcript's are compared by value.
+void differences(const std::string& path, const ordered_json& expected, const json* actual,
                  std::vector<std::string>& lines) {
-  if (actual && *actual == expected) return;
+  if (actual && *actual == json(expected)) return;
   if (actual && expected.is_object() && actual->is_object()) {
     for (const auto& [key, value] : expected.items()) {
       differences(path + "." + key, value, actual->contains(key) ? &(*actual)[key] : nullptr,
@@ -79,9 +83,10 @@ const json* transcript_field(const json& transcript, const std::string& path) {
   return nullptr;
 }
 
-std::vector<std::string> expectation_differences(const json& expect, const RunResult& run) {
+std::vector<std::string> expectation_differences(const ordered_json& expect, const RunResult& run) {
   std::vector<std::string> lines;
-  const json status = expect.contains(kStatusField) ? expect[kStatusField] : json(0);
+  const ordered_json status =
+      expect.contains(kStatusField) ? expect[kStatusField] : ordered_json(0);
   const json came_status = run.status;
   differences(kStatusField, status, &came_status, lines);
   if (expect.contains(kStandardErrorField)) {

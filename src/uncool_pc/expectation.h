@@ -25,9 +25,10 @@ inline constexpr const char* kStandardErrorField = "uncool_pc_stderr";
 const nlohmann::json* transcript_field(const nlohmann::json& transcript, const std::string& path);
 
 // Each way the run differs from the expectation (a JSON object of expected fields), one line
-// each: "exit_code: expected 0, came 53". An object or a list of the same length that differs is
-// told member by member. Empty when every expectation holds.
-std::vector<std::string> expectation_differences(const nlohmann::json& expect,
+// each, in the order of the expectation's fields: "exit_code: expected 0, came 53". An object or
+// a list of the same length that differs is told member by member. Empty when every expectation
+// holds.
+std::vector<std::string> expectation_differences(const nlohmann::ordered_json& expect,
                                                  const RunResult& run);
 
 }  // namespace uncool::sim

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/bios_video.h"
+#include "uncool_pc/cp437_glyphs.h"
 #include "uncool_pc/shown_report.h"
 #include "uncool_pc/spelled_files.h"
+#include "uncool_pc/terminal_locale.h"
 
 namespace uncool::sim {
 namespace {
@@ -17,11 +21,13 @@ namespace {
 // The first bytes of a file that the view shows.
 constexpr size_t kShownBytes = 32;
 
-// A cell's character as the view draws it: printable ASCII as it is, NUL blank as the adapter
-// shows it, any other byte as '.'.
-char drawn(uint8_t character) {
-  if (character == 0) return ' ';
-  return character >= 0x20 && character < 0x7F ? static_cast<char>(character) : '.';
+// A cell's character as the view draws it: with glyphs, as the adapter draws it (code page 437,
+// in UTF-8); plainly, printable ASCII as it is, NUL blank as the adapter shows it, any other byte
+// as '.'.
+std::string drawn(uint8_t character, bool glyphs) {
+  if (glyphs) return utf8_of(cp437_glyph(character));
+  if (character == 0) return " ";
+  return std::string(1, character >= 0x20 && character < 0x7F ? static_cast<char>(character) : '.');
 }
 
 // The ANSI colour number of a PC colour (blue, green, cyan, red, magenta, brown, grey in that
@@ -58,9 +64,80 @@ std::string frame_line(int columns, int mark_column, char mark) {
   return line;
 }
 
-// The visible page in its frame, one line each, the last without a line feed. Without borders
-// (a terminal narrower than the frame), the rows alone, each cut to the width.
-std::string framed_screen(const SimVideo& video, bool colour, bool borders, int width) {
+// Which rows of the screen the view shows; those it leaves out are told in one line a run.
+class ShownRows {
+ public:
+  void fill(bool shown) { rows_.fill(shown); }
+  bool& operator[](int row) { return rows_[static_cast<size_t>(row)]; }
+  bool operator[](int row) const { return rows_[static_cast<size_t>(row)]; }
+
+ private:
+  std::array<bool, SimVideo::kRows> rows_{};
+};
+
+bool blank_row(const SimVideo& video, int row) {
+  for (int column = 0; column < video.columns(); ++column) {
+    const uint8_t character = video.cell(video.page(), row, column).character;
+    if (character != 0 && character != ' ' && character != 0xFF) return false;
+  }
+  return true;
+}
+
+// The lines the screen takes with these rows shown: one for each shown row, one for each run of
+// left-out rows, and the frame's two.
+int lines_taken(const ShownRows& shown, int frame_lines) {
+  int lines = frame_lines;
+  for (int row = 0; row < SimVideo::kRows; ++row) {
+    if (shown[row] || row == 0 || shown[row - 1]) ++lines;
+  }
+  return lines;
+}
+
+// The rows to show so that the screen takes at most `budget` lines: every row where they fit;
+// else blank rows are left out, then rows from the top, the rows kept always shown. A blank row
+// alone between shown ones is shown: its line of omission would take as much.
+ShownRows rows_to_show(const SimVideo& video, int budget, int frame_lines,
+                       const std::vector<int>& kept) {
+  ShownRows shown;
+  shown.fill(true);
+  if (budget <= 0 || lines_taken(shown, frame_lines) <= budget) return shown;
+  const auto is_kept = [&kept](int row) {
+    return std::find(kept.begin(), kept.end(), row) != kept.end();
+  };
+  for (int row = 0; row < SimVideo::kRows; ++row) {
+    if (blank_row(video, row) && !is_kept(row)) shown[row] = false;
+  }
+  for (int row = 0; row < SimVideo::kRows; ++row) {
+    const bool alone = !shown[row] && (row == 0 || shown[row - 1]) &&
+                       (row + 1 == SimVideo::kRows || shown[row + 1]);
+    if (alone) shown[row] = true;
+  }
+  for (int row = 0; row < SimVideo::kRows && lines_taken(shown, frame_lines) > budget; ++row) {
+    if (!is_kept(row)) shown[row] = false;
+  }
+  return shown;
+}
+
+// The line that stands for the left-out rows from `first` to `last`.
+std::string omission(const SimVideo& video, int first, int last, bool borders, int width) {
+  bool blank = true;
+  for (int row = first; row <= last; ++row) blank = blank && blank_row(video, row);
+  std::string text = first == last
+                         ? "(row " + std::to_string(first)
+                         : "(rows " + std::to_string(first) + " to " + std::to_string(last);
+  text += blank ? (first == last ? " is blank)" : " are blank)") : " left out)";
+  const auto room = static_cast<size_t>(borders ? video.columns() : width);
+  if (text.size() > room) text.resize(room);
+  if (!borders) return text;
+  const size_t left = (room - text.size()) / 2;
+  return "|" + std::string(left, ' ') + text + std::string(room - left - text.size(), ' ') + "|";
+}
+
+// The visible page in its frame, one line each, the last without a line feed; the rows left out
+// a line for each run. Without borders (a terminal narrower than the frame), the rows alone, each
+// cut to the width.
+std::string framed_screen(const SimVideo& video, const ViewForm& form, bool borders,
+                          const ShownRows& shown) {
   const int page = video.page();
   const int columns = video.columns();
   const int cursor_row = video.cursor_row(page);
@@ -69,31 +146,42 @@ std::string framed_screen(const SimVideo& video, bool colour, bool borders, int 
       cursor_shown(video) && cursor_row < SimVideo::kRows && cursor_column < columns;
   const bool monochrome = video.monochrome_display();
 
-  const int drawn_columns = borders ? columns : std::min(columns, width);
-  std::string out = borders ? frame_line(columns, marked ? cursor_column : -1, 'v') + "\n" : "";
+  const int drawn_columns = borders ? columns : std::min(columns, form.width);
+  std::vector<std::string> lines;
+  if (borders) lines.push_back(frame_line(columns, marked ? cursor_column : -1, 'v'));
   for (int row = 0; row < SimVideo::kRows; ++row) {
+    if (!shown[row]) {
+      if (row > 0 && !shown[row - 1]) continue;
+      int last = row;
+      while (last + 1 < SimVideo::kRows && !shown[last + 1]) ++last;
+      lines.push_back(omission(video, row, last, borders, drawn_columns));
+      continue;
+    }
     const bool cursor_here = marked && row == cursor_row;
+    std::string out;
     if (borders) out += cursor_here ? '>' : '|';
     std::string drawn_parameters;
     for (int column = 0; column < drawn_columns; ++column) {
       const SimVideo::Cell& cell = video.cell(page, row, column);
-      if (colour) {
+      if (form.colour) {
         std::string parameters = attribute_parameters(cell.attribute, monochrome);
         if (cursor_here && column == cursor_column) parameters += ";7";
         if (parameters != drawn_parameters) out += "\x1b[" + parameters + "m";
         drawn_parameters = parameters;
       }
-      out += drawn(cell.character);
+      out += drawn(cell.character, form.glyphs);
     }
-    if (colour) out += "\x1b[0m";
+    if (form.colour) out += "\x1b[0m";
     if (borders) {
       out += cursor_here ? '<' : '|';
-    } else if (!colour) {
+    } else if (!form.colour) {
       out.erase(out.find_last_not_of(' ') + 1);  // blanks at a line's end only make it wrap
     }
-    if (borders || row + 1 < SimVideo::kRows) out += '\n';
+    lines.push_back(std::move(out));
   }
-  if (borders) out += frame_line(columns, marked ? cursor_column : -1, '^');
+  if (borders) lines.push_back(frame_line(columns, marked ? cursor_column : -1, '^'));
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\n") + lines[i];
   return out;
 }
 
@@ -280,13 +368,9 @@ std::string brief_summary(const SimMachine& sim, const RunEnd& end, int width) {
 
 }  // namespace
 
-std::string run_view(const SimMachine& sim, const RunEnd& end, bool colour, int width) {
+std::string run_summary(const SimMachine& sim, const RunEnd& end) {
   const SimVideo& video = sim.video();
-  if (width > 0 && width < video.columns() + 2) {
-    return framed_screen(video, colour, false, width) + brief_summary(sim, end, width);
-  }
-  std::string out = framed_screen(video, colour, true, 0) + "\n";
-  out += exit_told(sim, end, false) + "\n";
+  std::string out = exit_told(sim, end, false) + "\n";
   out += "ended: " + ending(sim, end) + "\n";
   out += screen_told(video) + "\n";
   out += "mode sets: " + mode_sets(video) + "\n";
@@ -296,15 +380,36 @@ std::string run_view(const SimMachine& sim, const RunEnd& end, bool colour, int 
   return out;
 }
 
-int view_width(int fd) {
-  winsize size{};
-  if (::isatty(fd) != 1 || ::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
+std::string run_view(const SimMachine& sim, const RunEnd& end, const ViewForm& form) {
+  const SimVideo& video = sim.video();
+  const bool borders = form.width <= 0 || form.width >= video.columns() + 2;
+  const std::string summary =
+      borders ? run_summary(sim, end) : brief_summary(sim, end, form.width).substr(1);
+  // The rows that must stay on the screen: the report's, and the cursor's.
+  std::vector<int> kept;
+  if (!end.halted) {
+    if (const auto report = shown_report(video, end.exit_status)) kept.push_back(report->row);
+  }
+  if (cursor_shown(video)) kept.push_back(video.cursor_row(video.page()));
+  // The view and the prompt after it within the terminal's lines.
+  const int summary_lines = static_cast<int>(std::count(summary.begin(), summary.end(), '\n')) + 1;
+  const int budget = form.height > 0 ? std::max(1, form.height - 1 - summary_lines) : 0;
+  const ShownRows shown = rows_to_show(video, budget, borders ? 2 : 0, kept);
+  return framed_screen(video, form, borders, shown) + "\n" + summary;
 }
 
-bool view_in_colour(int fd) {
+ViewForm view_form(int fd) {
+  ViewForm form;
   const char* no_colour = std::getenv("NO_COLOR");
-  return ::isatty(fd) == 1 && (no_colour == nullptr || *no_colour == '\0');
+  const bool terminal = ::isatty(fd) == 1;
+  form.colour = terminal && (no_colour == nullptr || *no_colour == '\0');
+  form.glyphs = terminal && text_in_utf8();
+  winsize size{};
+  if (terminal && ::ioctl(fd, TIOCGWINSZ, &size) == 0) {
+    form.width = size.ws_col;
+    form.height = size.ws_row;
+  }
+  return form;
 }
 
 }  // namespace uncool::sim

@@ -17,15 +17,24 @@ namespace uncool::sim {
 // a monochrome display as bright, underlined or reverse) and the cursor's cell in reverse. When
 // the width (a terminal's columns; 0 for no limit) is narrower than the frame, the rows are drawn
 // without the frame, cut to the width, and the summary is at most five lines within it, so that
-// the whole fits 30 lines. No line feed at the end.
-std::string run_view(const SimMachine& sim, const RunEnd& end, bool colour, int width = 0);
+// the whole fits 30 lines. Given a height, the view fits it with a line to spare for the prompt:
+// blank rows are left out, then rows from the top, each run of them told in one line, but never
+// the report's row or the cursor's. No line feed at the end.
+// How a view is drawn: for a terminal (view_form), or plainly for a file.
+struct ViewForm {
+  bool colour = false;  // the cells in their attributes' colours, by ANSI escapes
+  bool glyphs = false;  // every byte as its code page 437 glyph in UTF-8; else printable ASCII
+  int width = 0;        // the terminal's columns; 0: no limit
+  int height = 0;       // the terminal's lines; 0: no limit
+};
+std::string run_view(const SimMachine& sim, const RunEnd& end, const ViewForm& form = {});
 
-// The columns of the terminal a view written to the descriptor goes to; 0 when it is no terminal
-// or does not say.
-int view_width(int fd);
+// The lines of the view under the frame, without a line feed at the end.
+std::string run_summary(const SimMachine& sim, const RunEnd& end);
 
-// Whether a view written to the descriptor is drawn in colour: it is a terminal, and NO_COLOR is
-// not set (or set to nothing), as that convention has it.
-bool view_in_colour(int fd);
+// The form of a view written to the descriptor: on a terminal its width and height, colour unless
+// NO_COLOR is set (to anything but nothing, as that convention has it), and glyphs when its
+// locale's characters are UTF-8; plain for a file or a pipe.
+ViewForm view_form(int fd);
 
 }  // namespace uncool::sim

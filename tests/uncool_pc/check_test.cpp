@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,20 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        "  uncool-pc said: uncool-pc: @/a.json:1:12: field 'memory': expected a whole number\n"
        "  exit_code: expected 0, came nothing\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
+      {"differences in the order of the expectation",
+       {{"a.json", R"({"tail": "NONE", "expect": {"terminated_by": "00h", "exit_code": 0,
+                                                  "dos_version": [2, 0]}})"}},
+       {"a.json"},
+       1,
+       "FAIL @/a.json\n  terminated_by: expected \"00h\", came \"4Ch\"\n"
+       "  exit_code: expected 0, came 53\n  dos_version: expected [2,0], came nothing\n"
+       "checked 1 scenario: 0 ok, 1 failed\n"},
+      {"a missing scenario says only that it cannot be read",
+       {},
+       {"none.json"},
+       1,
+       "FAIL @/none.json\n  uncool-pc said: uncool-pc: cannot read @/none.json: No such file or "
+       "directory\nchecked 1 scenario: 0 ok, 1 failed\n"},
       {"a missing scenario expected so",
        {{"none.expect.json",
          R"({"uncool_pc_status": 2, "uncool_pc_stderr": "uncool-pc: cannot read @/none.json: No such file or directory\n"})"}},
@@ -129,9 +144,53 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
     }
     std::vector<std::string> paths;
     for (const std::string& name : c.checked) paths.push_back(directory.path() + "/" + name);
-    std::ostringstream out;
-    EXPECT_EQ(check_scenarios(paths, out), c.status) << c.name;
+    std::ostringstream out, errors;
+    EXPECT_EQ(check_scenarios(
+                  {.named = paths, .jobs = 2, .tap = false, .junit_path = "", .html_path = ""}, out,
+                  errors),
+              c.status)
+        << c.name;
     EXPECT_EQ(out.str(), in_directory(c.output)) << c.name;
+    EXPECT_EQ(errors.str(), "") << c.name;
+  }
+}
+
+// A folder stands for every *.scenario.json below it, in the order of their paths, whatever the
+// order the runs end in; a folder with none is a failure of its own, in its place.
+TEST(Check, FoldersGiveTheirScenariosInAStableOrder) {
+  const files::TemporaryDirectory directory("uncool-pc-folders-");
+  ASSERT_TRUE(directory.made());
+  std::filesystem::create_directories(directory / "suite/b/deep");
+  std::filesystem::create_directories(directory / "empty");
+  files::write_file(directory / "suite/z.scenario.json", kConvertsAndSaysSo);
+  files::write_file(directory / "suite/b/deep/a.scenario.json", kConvertsAndSaysSo);
+  files::write_file(directory / "suite/b/fails.scenario.json",
+                    R"({"tail": "NONE", "expect": {"exit_code": 0}})");
+  files::write_file(directory / "suite/b/fails.expect.json.scenario", "not a scenario");
+  files::write_file(directory / "suite/a.json", "not a scenario either: no suffix");
+  files::write_file(directory / "alone.json", kConvertsAndSaysSo);
+  std::string in_directory =
+      "ok @/alone.json\n"
+      "ok @/suite/b/deep/a.scenario.json\n"
+      "FAIL @/suite/b/fails.scenario.json\n"
+      "  exit_code: expected 0, came 53\n"
+      "ok @/suite/z.scenario.json\n"
+      "FAIL @/empty\n"
+      "  holds no scenario: no file named *.scenario.json\n"
+      "checked 5 scenarios: 3 ok, 2 failed\n";
+  for (size_t at; (at = in_directory.find('@')) != std::string::npos;) {
+    in_directory.replace(at, 1, directory.path());
+  }
+  for (const unsigned jobs : {1u, 4u, 0u}) {
+    std::ostringstream out, errors;
+    const CheckSettings settings{
+        .named = {directory / "alone.json", directory / "suite/", directory / "empty"},
+        .jobs = jobs,
+        .tap = false,
+        .junit_path = "",
+        .html_path = ""};
+    EXPECT_EQ(check_scenarios(settings, out, errors), 1) << jobs;
+    EXPECT_EQ(out.str(), in_directory) << jobs << " jobs";
   }
 }
 

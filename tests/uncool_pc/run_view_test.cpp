@@ -25,10 +25,11 @@ std::string without_carriage_returns(std::string text) {
   return text;
 }
 
-// The view as a file or pipe takes it, and as a terminal of 80 columns shows it (NO_COLOR set):
+// The view as a file or pipe takes it, and as a terminal of 80 by 25 shows it (NO_COLOR set):
 // the screen in its frame or, where the frame is wider than the terminal, its rows alone under a
-// short summary; plain either way. Each golden view is the whole of standard output for its
-// scenario, NAME.view for a file, NAME.80.view for the terminal.
+// short summary, blank rows left out to fit the height; plain either way. Each golden view is the
+// whole of standard output for its scenario, NAME.view for a file, NAME.80x25.view for the
+// terminal.
 TEST(RunView, MatchesTheGoldenViews) {
   struct Case {
     const char* scenario;
@@ -37,11 +38,11 @@ TEST(RunView, MatchesTheGoldenViews) {
   };
   const Case cases[] = {
       {"report_on_a_colour_screen", false, "report_on_a_colour_screen.view"},
-      {"report_on_a_colour_screen", true, "report_on_a_colour_screen.view"},
+      {"report_on_a_colour_screen", true, "report_on_a_colour_screen.80x25.view"},
       {"clean_run_on_a_monochrome_screen", false, "clean_run_on_a_monochrome_screen.view"},
-      {"clean_run_on_a_monochrome_screen", true, "clean_run_on_a_monochrome_screen.80.view"},
+      {"clean_run_on_a_monochrome_screen", true, "clean_run_on_a_monochrome_screen.80x25.view"},
       {"report_cleared_on_a_vga", false, "report_cleared_on_a_vga.view"},
-      {"report_cleared_on_a_vga", true, "report_cleared_on_a_vga.80.view"},
+      {"report_cleared_on_a_vga", true, "report_cleared_on_a_vga.80x25.view"},
   };
   for (const Case& c : cases) {
     testing::ProcessOptions options;
@@ -92,15 +93,17 @@ TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
        R"({"tail": "NOSUCH\\T", "screen": ["C:\\>UNCOOL NOSUCH\\T"], "display": {"cursor": [24, 0]}})",
        80, false},
       {"a 40-column screen on 40 columns", R"({"display": {"mode": 1}, "tail": "T"})", 40, false},
-      {"a 40-column screen on 80 columns keeps its frame", R"({"display": {"mode": 1}, "tail": "T"})",
-       80, true},
+      {"a 40-column screen on 80 columns keeps its frame",
+       R"({"display": {"mode": 1}, "tail": "T"})", 80, true},
       {"an 80-column screen where 82 fit keeps its frame", R"({"tail": "T"})", 82, true},
   };
   for (const Case& c : cases) {
-    const ScenarioOutcome outcome =
-        run_scenario_text(c.scenario, [&c](const SimMachine& sim, const RunEnd& end) {
-          return run_view(sim, end, false, c.width);
-        }, "s.json");
+    const ScenarioOutcome outcome = run_scenario_text(
+        c.scenario,
+        [&c](const SimMachine& sim, const RunEnd& end) {
+          return run_view(sim, end, {.width = c.width});
+        },
+        "s.json");
     ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
     const std::vector<std::string> lines = lines_of(outcome.output);
     if (c.framed) {
@@ -116,18 +119,83 @@ TEST(RunView, FitsATerminalNarrowerThanTheFrame) {
   }
 }
 
-// The view's width is the terminal's columns; a file or pipe sets none.
-TEST(RunView, TakesItsWidthFromTheTerminal) {
+// On a terminal of few lines the view leaves out blank rows, then rows from the top, so that the
+// report's row, the cursor's and the summary stay on the screen with a line for the prompt; each
+// run of rows left out is one line that says which.
+TEST(RunView, FitsTheTerminalsHeight) {
+  constexpr char kReport[] =
+      R"({"tail": "NONE", "display": {"adapter": "cga", "mode": 0, "cursor": [1, 0]}})";
+  struct Case {
+    const char* name;
+    ViewForm form;
+    std::vector<std::string> shown;  // lines the view must hold, in this order
+  };
+  const Case cases[] = {
+      {"blank rows left out on 80 by 24",
+       {.width = 80, .height = 24},
+       {"+", "|  ", ">Error 53", "|        (rows 2 to 24 are blank)        |", "+",
+        "exit code: 53, reported on row 1", "files written: none"}},
+      {"the same without the frame on 40 by 24",
+       {.width = 40, .height = 24},
+       {"", "Error 53", "(rows 2 to 24 are blank)", "exit code: 53"}},
+      {"no room for the frame's blank rows on 80 by 12",
+       {.width = 80, .height = 12},
+       {"+", "|  ", ">Error 53", "|        (rows 2 to 24 are blank)        |", "+",
+        "exit code: 53"}},
+  };
+  for (const Case& c : cases) {
+    const ScenarioOutcome outcome = run_scenario_text(
+        kReport,
+        [&c](const SimMachine& sim, const RunEnd& end) { return run_view(sim, end, c.form); },
+        "s.json");
+    ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.message;
+    const std::vector<std::string> lines = lines_of(outcome.output);
+    EXPECT_LE(lines.size(), static_cast<size_t>(c.form.height - 1)) << c.name << "\n"
+                                                                    << outcome.output;
+    size_t at = 0;
+    for (const std::string& part : c.shown) {
+      while (at < lines.size() && !lines[at].starts_with(part)) ++at;
+      EXPECT_LT(at, lines.size()) << c.name << ": no line " << part << " in order in\n"
+                                  << outcome.output;
+      ++at;
+    }
+  }
+}
+
+// A screen full of text loses its top rows, never the cursor's.
+TEST(RunView, LeavesOutTheTopRowsOfAFullScreen) {
+  Scenario scenario;
+  scenario.display.cursor_row = 24;
+  SimMachine sim(scenario);
+  for (uint8_t row = 0; row < SimVideo::kRows; ++row) {
+    sim.machine().video.write_cell(0, row, 0, static_cast<uint8_t>('A' + row), 0x07);
+  }
+  const std::vector<std::string> lines =
+      lines_of(run_view(sim, RunEnd{}, {.width = 80, .height = 24}));
+  ASSERT_EQ(lines.size(), 23u);  // a line left for the prompt
+  EXPECT_EQ(lines[0], "(rows 0 to 6 left out)");
+  EXPECT_EQ(lines[1], "H");
+  EXPECT_EQ(lines[18], "Y");  // the cursor's row, the last
+  EXPECT_TRUE(lines[19].starts_with("exit code: 0")) << lines[19];
+}
+
+// The view's width and height are the terminal's; a file or pipe sets none, and is plain.
+TEST(RunView, TakesItsFormFromTheTerminal) {
   auto terminal = host::testing::PseudoTerminal::make();
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal";
   winsize size{};
   size.ws_row = 24;
   size.ws_col = 72;
   ASSERT_EQ(::ioctl(terminal->slave(), TIOCSWINSZ, &size), 0);
-  EXPECT_EQ(view_width(terminal->slave()), 72);
+  EXPECT_EQ(view_form(terminal->slave()).width, 72);
+  EXPECT_EQ(view_form(terminal->slave()).height, 24);
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
-  EXPECT_EQ(view_width(pipe_ends[1]), 0);
+  const ViewForm piped = view_form(pipe_ends[1]);
+  EXPECT_EQ(piped.width, 0);
+  EXPECT_EQ(piped.height, 0);
+  EXPECT_FALSE(piped.colour);
+  EXPECT_FALSE(piped.glyphs);
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
 }
@@ -162,7 +230,7 @@ TEST(RunView, DrawsEachCellInItsAttributesColours) {
     SimMachine sim(scenario);
     sim.machine().video.write_cell(0, 0, 0, 'X', c.attribute);
 
-    const std::string view = run_view(sim, RunEnd{}, true);
+    const std::string view = run_view(sim, RunEnd{}, {.colour = true});
     const size_t row = view.find('\n') + 1;
     EXPECT_EQ(view.substr(row, view.find('\n', row) - row).substr(0, c.parameters.size() + 5),
               "|\x1b[" + c.parameters + "mX")
@@ -200,7 +268,7 @@ TEST(RunView, MarksTheCursorWhileItIsShown) {
     scenario.display.cursor_column = 2;
     SimMachine sim(scenario);
 
-    const std::string view = run_view(sim, RunEnd{}, c.colour);
+    const std::string view = run_view(sim, RunEnd{}, {.colour = c.colour});
     std::vector<std::string> lines;
     for (size_t at = 0; at <= view.size();) {
       const size_t end = std::min(view.find('\n', at), view.size());
@@ -213,6 +281,34 @@ TEST(RunView, MarksTheCursorWhileItIsShown) {
     EXPECT_EQ(lines[26], c.bottom) << c.name;
     const bool hidden_told = view.find("column 2, hidden\n") != std::string::npos;
     EXPECT_EQ(hidden_told, c.shape_start == 0x26) << c.name;
+  }
+}
+
+// On a terminal whose locale is UTF-8 each byte is drawn as the PC's glyph; on any other, and in
+// a file, plainly.
+TEST(RunView, DrawsThePcsGlyphsOnAUtf8Terminal) {
+  struct Case {
+    const char* name;
+    testing::Streams streams;
+    const char* locale;
+    std::string row;  // the cursor's row, as it begins
+  };
+  const Case cases[] = {
+      {"a UTF-8 terminal", testing::Streams::kTerminal, "LC_ALL=C.UTF-8", ">\u2554^A "},
+      {"a UTF-8 terminal by LANG", testing::Streams::kTerminal, "LANG=C.UTF-8", ">\u2554^A "},
+      {"a terminal of another locale", testing::Streams::kTerminal, "LC_ALL=C", ">.^A "},
+      {"a file", testing::Streams::kCaught, "LC_ALL=C.UTF-8", ">.^A "},
+  };
+  for (const Case& c : cases) {
+    testing::ProcessOptions options;
+    options.streams = c.streams;
+    options.environment = {c.locale, "NO_COLOR=1"};
+    const testing::ProcessRun run = view_of("glyphs_typed_at_the_console.json", options);
+    if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(run.status, 0) << c.name;
+    const std::string& shown =
+        c.streams == testing::Streams::kCaught ? run.standard_output : run.terminal;
+    EXPECT_NE(shown.find("\n" + c.row), std::string::npos) << c.name << ":\n" << shown;
   }
 }
 
