@@ -111,11 +111,11 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        "checked 1 scenario: 0 ok, 1 failed\n"},
       {"differences in the order of the expectation",
        {{"a.json", R"({"tail": "NONE", "expect": {"terminated_by": "00h", "exit_code": 0,
-                                                  "dos_version": [2, 0]}})"}},
+                                                  "return_code": 0}})"}},
        {"a.json"},
        1,
        "FAIL @/a.json\n  terminated_by: expected \"00h\", came \"4Ch\"\n"
-       "  exit_code: expected 0, came 53\n  dos_version: expected [2,0], came nothing\n"
+       "  exit_code: expected 0, came 53\n  return_code: expected 0, came 53\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
       {"a missing scenario says only that it cannot be read",
        {},
