@@ -1,6 +1,7 @@
 // The built program stopped by a signal while it converts a table of several megabytes, as a
-// person stops it: it ends in order with 128 plus the signal's number, "uncool.ltr" holding what
-// was written so far, and, on a terminal, the terminal as it was. A pipe whose reader has gone
+// person stops it: it ends in order, "uncool.ltr" holding what was written so far and, on a
+// terminal, the terminal as it was, and then dies by the signal, so that its parent sees 128 plus
+// the signal's number as from a program that never caught it. A pipe whose reader has gone
 // makes the write fail instead of killing the program.
 
 #include <fcntl.h>
@@ -101,7 +102,9 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
 
-    UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
+    testing::ProcessOptions options = with_patience();
+    options.core_file_limit = RLIM_INFINITY;  // so that only the program can keep a core from it
+    UncoolProcess program(directory.path(), {"TABLE.TXT"}, options);
     ASSERT_TRUE(program.started()) << c.name;
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
@@ -109,8 +112,9 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     const ProcessRun run = program.finish();
 
     ASSERT_FALSE(run.timed_out) << c.name << ": still running";
-    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    ASSERT_EQ(run.ending_signal, c.signal_number) << c.name << ": exited with " << run.status;
     EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_FALSE(run.core_dumped) << c.name << ": an end in order leaves no core file";
     const std::string written = read_file(output);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_FALSE(written.empty()) << c.name;
@@ -193,7 +197,7 @@ TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
       const ProcessRun run = program.finish();
 
       EXPECT_FALSE(run.timed_out) << "still running";
-      EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+      EXPECT_EQ(run.ending_signal, s.signal_number) << "exited with " << run.status;
       EXPECT_EQ(run.status, s.status);
       EXPECT_EQ(run.standard_error, "");
       if (reader >= 0) {
@@ -233,7 +237,7 @@ TEST(UncoolSignalTest, ASecondSignalDoesNotChangeTheStatusOfTheFirst) {
   const ProcessRun run = program.finish();
 
   ASSERT_FALSE(run.timed_out) << "still running";
-  EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+  EXPECT_EQ(run.ending_signal, SIGINT) << "exited with " << run.status;
   EXPECT_EQ(run.status, 130);
 }
 
@@ -329,7 +333,7 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     const ProcessRun run = program.finish();
 
     ASSERT_FALSE(run.timed_out) << c.name << ": still running";
-    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    ASSERT_EQ(run.ending_signal, c.signal_number) << c.name << ": exited with " << run.status;
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n") << c.name;
     EXPECT_TRUE(same_settings(pty->slave_settings(), before))
@@ -435,6 +439,66 @@ bool screen_shows(const Tmux& tmux, const std::string& text) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+// A shell's loop over the program, as a person runs it in bash: each signal ends the run in
+// order and then the program dies by it, so bash sees what it sees of any program the signal
+// kills. For Ctrl-C it stops the loop at once; for the others it tells how the job ended
+// ("Terminated", "Hangup", "Quit", no core dumped) and goes on with the loop, as it does for
+// `sleep`. What bash wrote is read from everything the pane received, whichever screen shows.
+// Nothing here asks /proc: the program has caught its signals once it has taken the terminal.
+TEST(UncoolSignalTest, ABashLoopSeesTheDeathByTheSignal) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  struct Case {
+    const char* name;
+    const char* key;  // typed on the terminal; null: the signal sent to the program
+    int signal_number;
+    const char* told;  // what bash says of the job's end, on the row above the loop's; null: none
+  };
+  const Case cases[] = {{"Ctrl-C", "C-c", SIGINT, nullptr},
+                        {"SIGTERM", nullptr, SIGTERM, "Terminated"},
+                        {"SIGHUP", nullptr, SIGHUP, "Hangup"},
+                        {"Ctrl-\\", "C-\\", SIGQUIT, "Quit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tmux tmux;
+    if (!tmux.start_shell("bash --norc --noprofile -i")) GTEST_SKIP() << "tmux cannot start bash";
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    ASSERT_EQ(::mkfifo((directory / "fifo.ltr").c_str(), 0600), 0);
+    const std::string log = directory / "pane.log";
+    ASSERT_TRUE(tmux.run("pipe-pane -t run -o " + shell_quoted("cat >> " + shell_quoted(log))));
+    tmux.type("cd " + shell_quoted(directory.path()) + " && for i in 1 2 3; do sh -c " +
+              shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
+                           " fifo.ltr") +
+              "; echo \"after $i: $?\"; done");
+    const pid_t pid = uncool_pid(directory);
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{alternate_on}") == "1"; }, kPatience))
+        << "the terminal never taken";
+    if (c.key != nullptr) {
+      tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
+    } else {
+      ::kill(pid, c.signal_number);
+    }
+    if (c.told == nullptr) {
+      // The loop is over: the next command runs, and the loop said nothing after the run.
+      tmux.type("printf 'NEXT%s\\n' -COMMAND");
+      ASSERT_TRUE(eventually([&] { return screen_shows(tmux, "NEXT-COMMAND"); }, kPatience))
+          << "the loop went on";
+      EXPECT_EQ(read_file(log).find("after 1:"), std::string::npos) << "the loop went on";
+    } else {
+      const std::string after = "after 1: " + std::to_string(128 + c.signal_number);
+      ASSERT_TRUE(eventually([&] { return read_file(log).find(after) != std::string::npos; },
+                             kPatience))
+          << "the run never ended";
+      const std::string received = read_file(log);
+      EXPECT_NE(received.find(std::string(c.told) + "\r\n" + after), std::string::npos)
+          << "bash saw no death by the signal: "
+          << received.substr(received.find(after) - std::min<size_t>(received.find(after), 40));
+    }
+  }
 }
 
 // The screen is cleared, with the cursor hidden, as soon as the program starts its work, not

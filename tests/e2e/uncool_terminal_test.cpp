@@ -134,15 +134,17 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
     bool stopped_first;  // started in the foreground on a FIFO and stopped with Ctrl-Z
     const char* then;    // typed after the stop
     int status;
-    const char* ended;  // a row that the shell then shows starts with it
+    // A row that the shell then shows starts with it, after "[1]+  " or "[1]-  " where that is
+    // the shell's report of the job's end, whose mark depends on when it comes.
+    const char* ended;
     const char* written;
   };
   const Case cases[] = {
       {"started with &", false, nullptr, 0, "BG=0", "ba\r\n"},
       {"Ctrl-Z, then bg", true, "bg; wait %1; echo BG=$?", 0, "BG=0", "ba\r\n"},
       // bash's wait does not wait for a job it finds still stopped: its report of the job's end
-      // gives the status, at the prompt after the end.
-      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
+      // tells how it ended, at the prompt after the end: killed by SIGTERM, status 143.
+      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "Terminated", ""},
   };
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
@@ -174,7 +176,8 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
     }
     auto ended = [&] {
       for (const std::string& line : session.lines()) {
-        if (line.starts_with(c.ended)) return true;
+        const bool job_report = line.starts_with("[1]+  ") || line.starts_with("[1]-  ");
+        if (line.substr(job_report ? 6 : 0).starts_with(c.ended)) return true;
       }
       return false;
     };
@@ -474,7 +477,7 @@ TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
     ::close(ends[0]);
     ::close(ends[1]);
     EXPECT_FALSE(run.timed_out) << "still writing its report";
-    EXPECT_EQ(run.ending_signal, 0);
+    EXPECT_EQ(run.ending_signal, c.signal_number);
     EXPECT_EQ(run.status, c.status);
   }
 }
