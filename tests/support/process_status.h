@@ -3,9 +3,18 @@
 #include <sys/types.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace uncool::testing {
+
+// Why a test cannot watch a process here, or nothing: the two below read /proc, which a minimal
+// root may not have mounted.
+inline std::optional<std::string> processes_unseen() {
+  std::ifstream own("/proc/self/stat");
+  if (own) return std::nullopt;
+  return "no /proc here to see what a process does";
+}
 
 // The state letter of the process ('S' asleep, 'T' stopped, 'Z' once it has ended); '?' when gone.
 inline char process_state(pid_t pid) {

@@ -107,6 +107,7 @@ struct ChildDescriptors {
   if (start.standard_input_descriptor >= 0) ::dup2(start.standard_input_descriptor, STDIN_FILENO);
   if (start.standard_output >= 0) ::dup2(start.standard_output, STDOUT_FILENO);
   if (start.standard_error >= 0) ::dup2(start.standard_error, STDERR_FILENO);
+  if (start.standard_output_closed) ::close(STDOUT_FILENO);
   if (start.run_as) {
     const gid_t group = start.run_as->group;
     if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||

@@ -50,7 +50,10 @@ struct ProcessOptions {
   // A descriptor of the test's that the program gets as its standard output in place of the caught
   // one (a pipe whose reader has gone, say); -1: none.
   int standard_output = -1;
-  // The same for standard error (a pipe that another writer has filled, say); -1: none.
+  // Standard output closed, standard error caught, as `>&-` starts it.
+  bool standard_output_closed = false;
+  // A descriptor of the test's for standard error in place of the caught one (a pipe that
+  // another writer has filled, say); -1: none.
   int standard_error = -1;
   // The test keeps the writing end of that pipe open until the run is over, so that the program
   // reading it waits for more instead of finding its end.
