@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -239,6 +240,25 @@ TEST(UncoolSignalTest, ASecondSignalDoesNotChangeTheStatusOfTheFirst) {
   ASSERT_FALSE(run.timed_out) << "still running";
   EXPECT_EQ(run.ending_signal, SIGINT) << "exited with " << run.status;
   EXPECT_EQ(run.status, 130);
+}
+
+// uncool-pc has nothing of its own to end in order: an ending signal kills it with its default
+// action, here while it waits to open a scenario on a FIFO that has no writer.
+TEST(UncoolSignalTest, UncoolPcDiesByAnEndingSignal) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    ASSERT_EQ(::mkfifo((directory / "s.json").c_str(), 0600), 0);
+    testing::ProcessOptions options = with_patience();
+    options.program = UNCOOL_PC_BINARY;
+    UncoolProcess program(directory.path(), {"s.json"}, options);
+    ASSERT_TRUE(program.started());
+    ::kill(program.pid(), signal_number);
+    const ProcessRun run = program.finish();
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.ending_signal, signal_number) << "exited with " << run.status;
+  }
 }
 
 // SIGPIPE is ignored: the write to the FIFO whose reader has gone fails with a device error.
