@@ -370,9 +370,10 @@ bool shows_status(const std::string& line, const std::string& marker) {
          std::isdigit(static_cast<unsigned char>(line[at + marker.size()]));
 }
 
-// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program: each
+// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program while
+// it converts, held up by a FIFO "uncool.ltr" that the test does not drain until the end: each
 // time the shell's next line starts in the first column of a line of its own and the cursor is
-// visible.
+// visible, and the FIFO got a prefix of the result.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
@@ -393,21 +394,43 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     ASSERT_TRUE(directory.made());
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
+    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+    const int reader = ::open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     const std::string pid_file = directory / "uncool.pid";
     const std::string marker = std::string("ENDED-") + c.marker_name + "=";
     tmux.type("cd '" + directory.path() + "' && sh -c " +
               shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
-                           " TABLE.TXT") +
-              "; echo " + marker + "$?");
+                           " TABLE.TXT"));
 
-    ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
-        << c.name << ": nothing written";
+    ASSERT_TRUE(eventually(
+        [&] {
+          int held = 0;
+          return tmux.show("#{alternate_on}") == "1" && ::ioctl(reader, FIONREAD, &held) == 0 &&
+                 held + 4 > ::fcntl(reader, F_GETPIPE_SZ);
+        },
+        kPatience))
+        << c.name << ": the FIFO never filled";
     if (c.key != nullptr) {
       tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
     } else {
       ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); }, kPatience)) << c.name;
       ::kill(std::stoi(read_file(pid_file)), SIGTERM);
     }
+    // The shell's prompt, at the start of a row of its own, once the terminal is given back. The
+    // status is asked for after it: a shell ends the whole command line on a job's death by
+    // SIGINT, as on a Ctrl-C of its own.
+    ASSERT_TRUE(eventually(
+        [&] { return tmux.show("#{alternate_on}") == "0" && tmux.show("#{cursor_x}") == "2"; },
+        kPatience))
+        << c.name << ": the shell never got back";
+    const std::vector<std::string> shown = tmux.screen_lines();
+    const size_t prompt_row = std::stoul(tmux.show("#{cursor_y}"));
+    ASSERT_LT(prompt_row, shown.size()) << c.name;
+    // The pane's capture drops the blank after "$".
+    EXPECT_EQ(shown[prompt_row], "$") << c.name << ": the prompt does not start a row";
+    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
+    tmux.type("echo " + marker + "$?");
     const std::string ended = marker + std::to_string(c.status);
     ASSERT_TRUE(eventually(
         [&] {
@@ -417,18 +440,14 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
           return false;
         },
         kPatience))
-        << c.name << ": the shell never got back";
-
+        << c.name << ": no status";
     const std::vector<std::string> lines = tmux.screen_lines();
     size_t at = 0;
     while (at < lines.size() && !shows_status(lines[at], marker)) ++at;
     ASSERT_LT(at, lines.size()) << c.name;
-    EXPECT_EQ(lines[at], ended) << c.name << ": the shell's line does not start a line";
-    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }, kPatience))
-        << c.name << ": no prompt after the line; cursor at " << tmux.show("#{cursor_x}");
-    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
-    EXPECT_EQ(tmux.show("#{cursor_y}"), std::to_string(at + 1)) << c.name;
-    const std::string written = read_file(output);
+    EXPECT_EQ(lines[at], ended) << c.name;
+    const std::string written = testing::read_until_end(reader);
+    ::close(reader);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_TRUE(big_result().starts_with(written)) << c.name;
     EXPECT_EQ(written.size() % 2, 0u) << c.name << ": a pair or a line end cut short";
