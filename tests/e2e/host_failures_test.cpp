@@ -199,7 +199,7 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     std::string table = "table.ltr";
     if (c.table_on_a_pipe) {
       options.standard_input = pairs(kPairs);
-      table = "/dev/stdin";
+      table = "-";
     } else {
       write_file(directory / table, pairs(kPairs));
     }
@@ -304,6 +304,7 @@ bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size)
 // A table that shrinks or goes while the program reads it: the run ends normally with the pairs
 // read up to then, whole, in order; nothing is made up and the program is not killed.
 TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   // Each pair followed by a long line that is dropped, so that reading takes a while.
   constexpr size_t kPairs = 20000;
   const std::string filler = std::string(1020, '-') + "\r\n";

@@ -84,7 +84,7 @@ TEST(LinesAfterTheRunTest, AStandardErrorThatTakesThemNotChangesNoStatus) {
 // program waiting for a reader of the FIFO "uncool.ltr": a signal ends the run, and the line on the
 // table's line ends, which the pipe cannot take, is dropped at once.
 TEST(LinesAfterTheRunTest, AfterASignalNothingWaitsOnThem) {
-  if (const auto why = testing::processes_unseen()) GTEST_SKIP() << *why;
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   write_file(directory / "table.ltr", "ab\ncd\n");

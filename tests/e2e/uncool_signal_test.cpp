@@ -131,6 +131,7 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
 // wait and the run, in order: nothing is reported, and what went into the FIFO is a prefix of the
 // result.
 TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Wait {
     const char* name;
     // Makes what the program is to wait on; gives the table's name for its command line.
@@ -543,6 +544,7 @@ TEST(UncoolSignalTest, ABashLoopSeesTheDeathByTheSignal) {
 // The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
 // when it ends: here it waits for the table from a FIFO that has no writer.
 TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
@@ -584,6 +586,7 @@ size_t times_hidden(const std::string& log) {
 // Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
 // with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
 TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;

@@ -8,12 +8,12 @@
 
 namespace uncool::testing {
 
-// Why a test cannot watch a process here, or nothing: the two below read /proc, which a minimal
-// root may not have mounted.
-inline std::optional<std::string> processes_unseen() {
+// Why a test that reads /proc (as the two below do) or names a file under it (/dev/stdin
+// included, a link into it) cannot run here, or nothing: a minimal root may have none mounted.
+inline std::optional<std::string> proc_missing() {
   std::ifstream own("/proc/self/stat");
   if (own) return std::nullopt;
-  return "no /proc here to see what a process does";
+  return "no /proc mounted here";
 }
 
 // The state letter of the process ('S' asleep, 'T' stopped, 'Z' once it has ended); '?' when gone.
