@@ -68,9 +68,8 @@ TEST(LinesAfterTheRunTest, AStandardErrorThatTakesThemNotChangesNoStatus) {
     }
     ASSERT_GE(error, 0);
     options.standard_error = error;
-    const testing::ProcessRun run =
-        testing::run_uncool(directory.path(), {c.table != nullptr ? "table.ltr" : "nosuch.ltr"},
-                            options);
+    const testing::ProcessRun run = testing::run_uncool(
+        directory.path(), {c.table != nullptr ? "table.ltr" : "nosuch.ltr"}, options);
     ::close(error);
     EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
     EXPECT_EQ(run.status, c.status);

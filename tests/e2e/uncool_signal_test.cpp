@@ -530,8 +530,8 @@ TEST(UncoolSignalTest, ABashLoopSeesTheDeathByTheSignal) {
       EXPECT_EQ(read_file(log).find("after 1:"), std::string::npos) << "the loop went on";
     } else {
       const std::string after = "after 1: " + std::to_string(128 + c.signal_number);
-      ASSERT_TRUE(eventually([&] { return read_file(log).find(after) != std::string::npos; },
-                             kPatience))
+      ASSERT_TRUE(
+          eventually([&] { return read_file(log).find(after) != std::string::npos; }, kPatience))
           << "the run never ended";
       const std::string received = read_file(log);
       EXPECT_NE(received.find(std::string(c.told) + "\r\n" + after), std::string::npos)
