@@ -4,9 +4,11 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "platform/host/death_by_signal.h"
 #include "platform/host/failure_line.h"
-#include "platform/host/fd_transfer.h"
+#include "platform/host/lines_after_the_run.h"
 #include "platform/host/machine.h"
+#include "platform/host/signals.h"
 #include "platform/host/usage_reply.h"
 #include "reply_output.h"
 
@@ -19,8 +21,8 @@ struct AfterTheRun {
   std::string line_ends;  // the line on a table with line feeds alone; empty for none
 };
 
-AfterTheRun run_on_the_host(int argc, char** argv) {
-  uncool::host::HostMachine machine(argc, argv, environ);
+AfterTheRun run_on_the_host(int argc, char** argv, uncool::host::HostSignals& signals) {
+  uncool::host::HostMachine machine(argc, argv, environ, signals);
   int16_t location = 0;
   const int status =
       uncool::run_program(machine.machine(), uncool::conversion_pass,
@@ -45,9 +47,19 @@ int main(int argc, char** argv) {
   if (const auto reply = uncool::host::usage_reply(argc, argv)) {
     return uncool::reply_on_standard_output("uncool", *reply);
   }
-  // The machine is gone when this returns: the report has been shown and the terminal given back.
-  const AfterTheRun after = run_on_the_host(argc, argv);
-  // Then, below the report, what failed in words, and what the table's line ends did.
-  uncool::host::write_fully(STDERR_FILENO, after.failure + after.line_ends);
-  return after.exit_status;
+  int exit_status = 0;
+  int ending_signal = 0;
+  {
+    uncool::host::HostSignals signals;
+    // The machine is gone when this returns: the report has been shown and the terminal given
+    // back.
+    const AfterTheRun after = run_on_the_host(argc, argv, signals);
+    // Then, below the report, what failed in words, and what the table's line ends did, with the
+    // run's signals still standing.
+    uncool::host::write_lines_after_the_run(after.failure + after.line_ends, signals);
+    exit_status = after.exit_status;
+    ending_signal = signals.recorded();
+  }
+  if (ending_signal != 0) uncool::host::die_by_signal(ending_signal);
+  return exit_status;
 }

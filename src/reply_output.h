@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +12,12 @@ namespace uncool {
 
 // Writes the reply to --help or --version on standard output and gives the exit status: 0 when
 // every byte went, else 1 after "PROGRAM: write error: REASON" on standard error, as the core
-// utilities say it (a full disk, a closed or broken pipe).
+// utilities say it (a full disk, a closed or broken pipe). SIGPIPE and SIGXFSZ are ignored from
+// here on, so that a pipe whose reader has gone and the file size limit fail the write like a
+// full disk instead of ending the process without a word.
 inline int reply_on_standard_output(std::string_view program, std::string_view reply) {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   size_t written = 0;
   int failure = 0;
   while (written < reply.size()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/host_test_files.h"
+#include "support/read_until_end.h"
 #include "support/uncool_process.h"
 #include "version_notice.h"
 
@@ -62,10 +63,19 @@ TEST(HelpAndVersionTest, OnlyTheWholeCommandLineAsks) {
   }
 }
 
-// A reply that cannot be written is a failure, told as the core utilities tell it; both programs.
+// A reply that cannot be written is a failure, told as the core utilities tell it, whatever
+// stops it: a full disk, a pipe whose reader has gone (not a death by SIGPIPE), the file size
+// limit (not a death by SIGXFSZ), or a standard output that is closed, which a reply does not
+// open on /dev/null as a run does; both programs.
 TEST(HelpAndVersionTest, AReplyThatCannotBeWrittenFails) {
-  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  struct Output {
+    const char* name;
+    const char* reason;
+  };
+  const Output outputs[] = {{"/dev/full", "No space left on device"},
+                            {"a pipe whose reader has gone", "Broken pipe"},
+                            {"a file at the size limit", "File too large"},
+                            {"closed", "Bad file descriptor"}};
   struct Case {
     const char* program_name;
     std::string program;
@@ -77,20 +87,47 @@ TEST(HelpAndVersionTest, AReplyThatCannotBeWrittenFails) {
       {"uncool-pc", UNCOOL_PC_BINARY, "--help"},
       {"uncool-pc", UNCOOL_PC_BINARY, "--version"},
   };
-  for (const Case& c : cases) {
-    TemporaryDirectory directory;
-    ASSERT_TRUE(directory.made());
-    testing::ProcessOptions options;
-    options.program = c.program;
-    options.standard_output = full;
-    const testing::ProcessRun run = run_uncool(directory.path(), {c.word}, options);
-    const std::string name = std::string(c.program_name) + " " + c.word;
-    EXPECT_EQ(run.status, 1) << name;
-    EXPECT_EQ(run.standard_error,
-              std::string(c.program_name) + ": write error: No space left on device\n")
-        << name;
+  for (const Output& o : outputs) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.program_name) + " " + c.word + " to " + o.name;
+      SCOPED_TRACE(name);
+      TemporaryDirectory directory;
+      ASSERT_TRUE(directory.made());
+      testing::ProcessOptions options;
+      options.program = c.program;
+      int output = -1;
+      int told[2] = {-1, -1};
+      if (o.name == std::string("/dev/full")) {
+        output = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (output < 0) GTEST_SKIP() << "no /dev/full here";
+      } else if (o.name == std::string("a pipe whose reader has gone")) {
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        output = ends[1];
+      } else if (o.name == std::string("a file at the size limit")) {
+        output = ::open((directory / "reply.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        options.file_size_limit = 0;
+        // Which a memory file would meet too: the message goes through a pipe.
+        ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        options.standard_error = told[1];
+      } else {
+        options.standard_output_closed = true;
+      }
+      options.standard_output = output;
+      const testing::ProcessRun run = run_uncool(directory.path(), {c.word}, options);
+      if (output >= 0) ::close(output);
+      std::string message = run.standard_error;
+      if (told[0] >= 0) {
+        ::close(told[1]);
+        message = testing::read_until_end(told[0]);
+        ::close(told[0]);
+      }
+      EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(message, std::string(c.program_name) + ": write error: " + o.reason + "\n");
+    }
   }
-  ::close(full);
 }
 
 // The usage says what the program does, where the result goes, what the statuses mean and where

@@ -199,7 +199,7 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     std::string table = "table.ltr";
     if (c.table_on_a_pipe) {
       options.standard_input = pairs(kPairs);
-      table = "/dev/stdin";
+      table = "-";
     } else {
       write_file(directory / table, pairs(kPairs));
     }
@@ -224,37 +224,45 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
 }
 
 // No descriptor left is no handle left (67), at the open of the table, whichever kind of table it
-// is: with only its standard streams the program cannot open a disk table, and with one more it
-// opens the pipe's name but cannot make the copy of it that it reads.
-TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
-  struct Case {
-    const char* name;
-    rlim_t limit;
-    bool table_on_a_pipe;
-  };
-  const Case cases[] = {
-      {"a disk table", 3, false},
-      {"a table on a pipe", 4, true},
-  };
-  for (const Case& c : cases) {
-    TemporaryDirectory directory;
-    ASSERT_TRUE(directory.made());
-    testing::ProcessOptions options;
-    options.descriptor_limit = c.limit;
-    std::string table = "table.ltr";
-    if (c.table_on_a_pipe) {
-      options.standard_input = pairs(3);
-      table = "/dev/stdin";
-    } else {
-      write_file(directory / table, pairs(3));
-    }
-    const ProcessRun run = run_uncool(directory.path(), {table}, options);
-    if (const auto why = testing::not_loaded(run)) GTEST_SKIP() << c.name << ": " << *why;
-    EXPECT_EQ(run.status, 67) << c.name;
-    EXPECT_EQ(testing::first_line(run.standard_error), report(67, 38)) << c.name;
-    EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
+// is and however few descriptors are left: with only its standard streams (or none at all) the
+// program cannot open a disk table nor take its own descriptor of standard input, and with one
+// more it opens the pipe's name but cannot make the copy of it that it reads. Each on its own, so
+// that a loader that cannot start the program under one limit skips that one alone.
+struct NoDescriptorCase {
+  const char* name;
+  rlim_t limit;
+  const char* table;  // "table.ltr", a disk table; else standard input, a pipe
+};
+
+class NoDescriptorLeftIsNoHandleLeft : public ::testing::TestWithParam<NoDescriptorCase> {};
+
+TEST_P(NoDescriptorLeftIsNoHandleLeft, AtTheOpenOfTheTable) {
+  const NoDescriptorCase& c = GetParam();
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
+  testing::ProcessOptions options;
+  options.descriptor_limit = c.limit;
+  const bool on_a_pipe = std::string(c.table) != "table.ltr";
+  if (on_a_pipe) {
+    options.standard_input = pairs(3);
+  } else {
+    write_file(directory / c.table, pairs(3));
   }
+  const ProcessRun run = run_uncool(directory.path(), {c.table}, options);
+  if (const auto why = testing::not_loaded(run)) GTEST_SKIP() << *why;
+  EXPECT_EQ(run.status, 67);
+  EXPECT_EQ(testing::first_line(run.standard_error), report(67, 38));
+  EXPECT_FALSE(fs::exists(directory / "uncool.ltr"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostFailuresTest, NoDescriptorLeftIsNoHandleLeft,
+    ::testing::Values(NoDescriptorCase{"a_disk_table", 3, "table.ltr"},
+                      NoDescriptorCase{"a_disk_table_without_any_descriptor", 0, "table.ltr"},
+                      NoDescriptorCase{"standard_input_without_any_descriptor", 0, "-"},
+                      NoDescriptorCase{"standard_input_with_its_streams_alone", 3, "-"},
+                      NoDescriptorCase{"a_table_on_a_pipe_by_its_name", 4, "/dev/stdin"}),
+    [](const ::testing::TestParamInfo<NoDescriptorCase>& param_info) { return param_info.param.name; });
 
 // How far the process has read the file, by the offset of its descriptor open on it; nothing
 // while it holds no descriptor on it.
@@ -296,6 +304,7 @@ bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size)
 // A table that shrinks or goes while the program reads it: the run ends normally with the pairs
 // read up to then, whole, in order; nothing is made up and the program is not killed.
 TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   // Each pair followed by a long line that is dropped, so that reading takes a while.
   constexpr size_t kPairs = 20000;
   const std::string filler = std::string(1020, '-') + "\r\n";

@@ -12,6 +12,7 @@
 
 #include "support/host_test_files.h"
 #include "support/launcher.h"
+#include "support/process_status.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -233,8 +234,28 @@ void check_files(const Case& c, const TemporaryDirectory& directory) {
   }
 }
 
+// Whether the case's table is reached through /proc: named under it, or /dev/stdin, a link into
+// it.
+bool reaches_through_proc(const Case& c) {
+  for (const std::string& word : c.arguments) {
+    if (word.starts_with("/proc/") || word == "/dev/stdin") return true;
+  }
+  return false;
+}
+
+// Skips the test, once its other cases have run, when some were left out for want of /proc.
+#define SKIP_IF_LEFT_OUT(left_out)                                                   \
+  if (!(left_out).empty()) {                                                         \
+    GTEST_SKIP() << *testing::proc_missing() << ": left out " << (left_out);         \
+  }
+
 TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
+  std::string left_out;
   for (const Case& c : cases()) {
+    if (reaches_through_proc(c) && testing::proc_missing()) {
+      left_out += std::string(left_out.empty() ? "" : ", ") + c.name;
+      continue;
+    }
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());
     {
@@ -248,11 +269,17 @@ TEST(UncoolBinaryTest, WithoutATerminalTheReportGoesToStandardError) {
     EXPECT_EQ(run.standard_output, "") << c.name;
     check_files(c, directory);
   }
+  SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBack) {
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
+  std::string left_out;
   for (const Case& c : cases()) {
+    if (reaches_through_proc(c) && testing::proc_missing()) {
+      left_out += std::string(left_out.empty() ? "" : ", ") + c.name;
+      continue;
+    }
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());
     {
@@ -281,6 +308,7 @@ TEST(UncoolBinaryTest, OnATerminalTheScreenIsClearedAndTheCursorHiddenAndGivenBa
     }
     check_files(c, directory);
   }
+  SKIP_IF_LEFT_OUT(left_out);
 }
 
 // A disk that fills up: the write of the text that does not fit stops the program, and every
@@ -353,15 +381,16 @@ TEST(UncoolBinaryTest, ClosedStandardDescriptorsAreTakenByNoFileOfTheProgram) {
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
   write_file(directory / "table.ltr", "ab\r\n");
-  const ProcessRun through_null = run_without_terminal(directory.path(), {"/proc/self/fd/1"},
-                                                       std::nullopt, {}, Streams::kClosed);
-  EXPECT_EQ(through_null.status, 0) << "descriptor 1 is /dev/null";
-  EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
-
   const ProcessRun converted =
       run_without_terminal(directory.path(), {"table.ltr"}, std::nullopt, {}, Streams::kClosed);
   EXPECT_EQ(converted.status, 0);
   EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n");
+
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why << ": descriptor 1 by name";
+  const ProcessRun through_null = run_without_terminal(directory.path(), {"/proc/self/fd/1"},
+                                                       std::nullopt, {}, Streams::kClosed);
+  EXPECT_EQ(through_null.status, 0) << "descriptor 1 is /dev/null";
+  EXPECT_EQ(read_file(directory / "uncool.ltr"), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built program stopped by a signal while it converts a table of several megabytes, as a
-// person stops it: it ends in order with 128 plus the signal's number, "uncool.ltr" holding what
-// was written so far, and, on a terminal, the terminal as it was. A pipe whose reader has gone
+// person stops it: it ends in order, "uncool.ltr" holding what was written so far and, on a
+// terminal, the terminal as it was, and then dies by the signal, so that its parent sees 128 plus
+// the signal's number as from a program that never caught it. A pipe whose reader has gone
 // makes the write fail instead of killing the program.
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -101,7 +103,9 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
 
-    UncoolProcess program(directory.path(), {"TABLE.TXT"}, with_patience());
+    testing::ProcessOptions options = with_patience();
+    options.core_file_limit = RLIM_INFINITY;  // so that only the program can keep a core from it
+    UncoolProcess program(directory.path(), {"TABLE.TXT"}, options);
     ASSERT_TRUE(program.started()) << c.name;
     ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
         << c.name << ": nothing written";
@@ -109,8 +113,9 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
     const ProcessRun run = program.finish();
 
     ASSERT_FALSE(run.timed_out) << c.name << ": still running";
-    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    ASSERT_EQ(run.ending_signal, c.signal_number) << c.name << ": exited with " << run.status;
     EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_FALSE(run.core_dumped) << c.name << ": an end in order leaves no core file";
     const std::string written = read_file(output);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_FALSE(written.empty()) << c.name;
@@ -126,6 +131,7 @@ TEST(UncoolSignalTest, AnEndingSignalEndsTheRunInOrderWithItsStatus) {
 // wait and the run, in order: nothing is reported, and what went into the FIFO is a prefix of the
 // result.
 TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Wait {
     const char* name;
     // Makes what the program is to wait on; gives the table's name for its command line.
@@ -193,7 +199,7 @@ TEST(UncoolSignalTest, ASignalEndsAWaitInAHostCall) {
       const ProcessRun run = program.finish();
 
       EXPECT_FALSE(run.timed_out) << "still running";
-      EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+      EXPECT_EQ(run.ending_signal, s.signal_number) << "exited with " << run.status;
       EXPECT_EQ(run.status, s.status);
       EXPECT_EQ(run.standard_error, "");
       if (reader >= 0) {
@@ -233,8 +239,27 @@ TEST(UncoolSignalTest, ASecondSignalDoesNotChangeTheStatusOfTheFirst) {
   const ProcessRun run = program.finish();
 
   ASSERT_FALSE(run.timed_out) << "still running";
-  EXPECT_EQ(run.ending_signal, 0) << "killed by signal " << run.ending_signal;
+  EXPECT_EQ(run.ending_signal, SIGINT) << "exited with " << run.status;
   EXPECT_EQ(run.status, 130);
+}
+
+// uncool-pc has nothing of its own to end in order: an ending signal kills it with its default
+// action, here while it waits to open a scenario on a FIFO that has no writer.
+TEST(UncoolSignalTest, UncoolPcDiesByAnEndingSignal) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    ASSERT_EQ(::mkfifo((directory / "s.json").c_str(), 0600), 0);
+    testing::ProcessOptions options = with_patience();
+    options.program = UNCOOL_PC_BINARY;
+    UncoolProcess program(directory.path(), {"s.json"}, options);
+    ASSERT_TRUE(program.started());
+    ::kill(program.pid(), signal_number);
+    const ProcessRun run = program.finish();
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.ending_signal, signal_number) << "exited with " << run.status;
+  }
 }
 
 // SIGPIPE is ignored: the write to the FIFO whose reader has gone fails with a device error.
@@ -329,7 +354,7 @@ TEST(UncoolSignalTest, ASignalEndsAWaitForASerialByte) {
     const ProcessRun run = program.finish();
 
     ASSERT_FALSE(run.timed_out) << c.name << ": still running";
-    ASSERT_EQ(run.ending_signal, 0) << c.name << ": killed by signal " << run.ending_signal;
+    ASSERT_EQ(run.ending_signal, c.signal_number) << c.name << ": exited with " << run.status;
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(read_file(directory / "uncool.ltr"), "ba\r\n") << c.name;
     EXPECT_TRUE(same_settings(pty->slave_settings(), before))
@@ -346,9 +371,10 @@ bool shows_status(const std::string& line, const std::string& marker) {
          std::isdigit(static_cast<unsigned char>(line[at + marker.size()]));
 }
 
-// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program: each
+// Ctrl-C and Ctrl-\ typed on the terminal, then (another run) SIGTERM sent to the program while
+// it converts, held up by a FIFO "uncool.ltr" that the test does not drain until the end: each
 // time the shell's next line starts in the first column of a line of its own and the cursor is
-// visible.
+// visible, and the FIFO got a prefix of the result.
 TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
@@ -369,21 +395,43 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
     ASSERT_TRUE(directory.made());
     write_file(directory / "TABLE.TXT", big_table());
     const std::string output = directory / "uncool.ltr";
+    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+    const int reader = ::open(output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     const std::string pid_file = directory / "uncool.pid";
     const std::string marker = std::string("ENDED-") + c.marker_name + "=";
     tmux.type("cd '" + directory.path() + "' && sh -c " +
               shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
-                           " TABLE.TXT") +
-              "; echo " + marker + "$?");
+                           " TABLE.TXT"));
 
-    ASSERT_TRUE(eventually([&] { return has_bytes(output); }, kPatience))
-        << c.name << ": nothing written";
+    ASSERT_TRUE(eventually(
+        [&] {
+          int held = 0;
+          return tmux.show("#{alternate_on}") == "1" && ::ioctl(reader, FIONREAD, &held) == 0 &&
+                 held + 4 > ::fcntl(reader, F_GETPIPE_SZ);
+        },
+        kPatience))
+        << c.name << ": the FIFO never filled";
     if (c.key != nullptr) {
       tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
     } else {
       ASSERT_TRUE(eventually([&] { return has_bytes(pid_file); }, kPatience)) << c.name;
       ::kill(std::stoi(read_file(pid_file)), SIGTERM);
     }
+    // The shell's prompt, at the start of a row of its own, once the terminal is given back. The
+    // status is asked for after it: a shell ends the whole command line on a job's death by
+    // SIGINT, as on a Ctrl-C of its own.
+    ASSERT_TRUE(eventually(
+        [&] { return tmux.show("#{alternate_on}") == "0" && tmux.show("#{cursor_x}") == "2"; },
+        kPatience))
+        << c.name << ": the shell never got back";
+    const std::vector<std::string> shown = tmux.screen_lines();
+    const size_t prompt_row = std::stoul(tmux.show("#{cursor_y}"));
+    ASSERT_LT(prompt_row, shown.size()) << c.name;
+    // The pane's capture drops the blank after "$".
+    EXPECT_EQ(shown[prompt_row], "$") << c.name << ": the prompt does not start a row";
+    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
+    tmux.type("echo " + marker + "$?");
     const std::string ended = marker + std::to_string(c.status);
     ASSERT_TRUE(eventually(
         [&] {
@@ -393,18 +441,14 @@ TEST(UncoolSignalTest, OnATerminalTheShellGetsASaneTerminalBack) {
           return false;
         },
         kPatience))
-        << c.name << ": the shell never got back";
-
+        << c.name << ": no status";
     const std::vector<std::string> lines = tmux.screen_lines();
     size_t at = 0;
     while (at < lines.size() && !shows_status(lines[at], marker)) ++at;
     ASSERT_LT(at, lines.size()) << c.name;
-    EXPECT_EQ(lines[at], ended) << c.name << ": the shell's line does not start a line";
-    ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_x}") == "2"; }, kPatience))
-        << c.name << ": no prompt after the line; cursor at " << tmux.show("#{cursor_x}");
-    EXPECT_EQ(tmux.show("#{cursor_flag}"), "1") << c.name << ": the cursor is hidden";
-    EXPECT_EQ(tmux.show("#{cursor_y}"), std::to_string(at + 1)) << c.name;
-    const std::string written = read_file(output);
+    EXPECT_EQ(lines[at], ended) << c.name;
+    const std::string written = testing::read_until_end(reader);
+    ::close(reader);
     EXPECT_LT(written.size(), big_result().size()) << c.name << ": the run ended before the signal";
     EXPECT_TRUE(big_result().starts_with(written)) << c.name;
     EXPECT_EQ(written.size() % 2, 0u) << c.name << ": a pair or a line end cut short";
@@ -437,9 +481,70 @@ bool screen_shows(const Tmux& tmux, const std::string& text) {
   return false;
 }
 
+// A shell's loop over the program, as a person runs it in bash: each signal ends the run in
+// order and then the program dies by it, so bash sees what it sees of any program the signal
+// kills. For Ctrl-C it stops the loop at once; for the others it tells how the job ended
+// ("Terminated", "Hangup", "Quit", no core dumped) and goes on with the loop, as it does for
+// `sleep`. What bash wrote is read from everything the pane received, whichever screen shows.
+// Nothing here asks /proc: the program has caught its signals once it has taken the terminal.
+TEST(UncoolSignalTest, ABashLoopSeesTheDeathByTheSignal) {
+  if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
+  if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
+  struct Case {
+    const char* name;
+    const char* key;  // typed on the terminal; null: the signal sent to the program
+    int signal_number;
+    const char* told;  // what bash says of the job's end, on the row above the loop's; null: none
+  };
+  const Case cases[] = {{"Ctrl-C", "C-c", SIGINT, nullptr},
+                        {"SIGTERM", nullptr, SIGTERM, "Terminated"},
+                        {"SIGHUP", nullptr, SIGHUP, "Hangup"},
+                        {"Ctrl-\\", "C-\\", SIGQUIT, "Quit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tmux tmux;
+    if (!tmux.start_shell("bash --norc --noprofile -i")) GTEST_SKIP() << "tmux cannot start bash";
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    ASSERT_EQ(::mkfifo((directory / "fifo.ltr").c_str(), 0600), 0);
+    const std::string log = directory / "pane.log";
+    ASSERT_TRUE(tmux.run("pipe-pane -t run -o " + shell_quoted("cat >> " + shell_quoted(log))));
+    tmux.type("cd " + shell_quoted(directory.path()) + " && for i in 1 2 3; do sh -c " +
+              shell_quoted("echo $$ > uncool.pid; exec " + launched_command(UNCOOL_BINARY) +
+                           " fifo.ltr") +
+              "; echo \"after $i: $?\"; done");
+    const pid_t pid = uncool_pid(directory);
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(eventually([&] { return tmux.show("#{alternate_on}") == "1"; }, kPatience))
+        << "the terminal never taken";
+    if (c.key != nullptr) {
+      tmux.run(std::string("send-keys -t run ") + shell_quoted(c.key));
+    } else {
+      ::kill(pid, c.signal_number);
+    }
+    if (c.told == nullptr) {
+      // The loop is over: the next command runs, and the loop said nothing after the run.
+      tmux.type("printf 'NEXT%s\\n' -COMMAND");
+      ASSERT_TRUE(eventually([&] { return screen_shows(tmux, "NEXT-COMMAND"); }, kPatience))
+          << "the loop went on";
+      EXPECT_EQ(read_file(log).find("after 1:"), std::string::npos) << "the loop went on";
+    } else {
+      const std::string after = "after 1: " + std::to_string(128 + c.signal_number);
+      ASSERT_TRUE(
+          eventually([&] { return read_file(log).find(after) != std::string::npos; }, kPatience))
+          << "the run never ended";
+      const std::string received = read_file(log);
+      EXPECT_NE(received.find(std::string(c.told) + "\r\n" + after), std::string::npos)
+          << "bash saw no death by the signal: "
+          << received.substr(received.find(after) - std::min<size_t>(received.find(after), 40));
+    }
+  }
+}
+
 // The screen is cleared, with the cursor hidden, as soon as the program starts its work, not
 // when it ends: here it waits for the table from a FIFO that has no writer.
 TEST(UncoolSignalTest, OnATerminalTheScreenIsClearedWhileTheProgramWorks) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;
@@ -481,6 +586,7 @@ size_t times_hidden(const std::string& log) {
 // Ctrl-Z stops the program with the terminal given back, the cursor shown; "fg" lets it go on
 // with the terminal taken again, the cursor hidden, and the run ends as one never stopped.
 TEST(UncoolSignalTest, OnATerminalCtrlZStopsWithTheCursorShownAndFgGoesOn) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   Tmux tmux;

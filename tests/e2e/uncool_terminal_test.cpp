@@ -129,20 +129,23 @@ void feed_fifo(const std::string& fifo, const std::string& bytes) {
 // A job in the background converts and ends as in the foreground: started with "&", sent there
 // after a Ctrl-Z with "bg", and killed after a Ctrl-Z with "kill %1" (SIGTERM, then SIGCONT).
 TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     bool stopped_first;  // started in the foreground on a FIFO and stopped with Ctrl-Z
     const char* then;    // typed after the stop
     int status;
-    const char* ended;  // a row that the shell then shows starts with it
+    // A row that the shell then shows starts with it, after "[1]+  " or "[1]-  " where that is
+    // the shell's report of the job's end, whose mark depends on when it comes.
+    const char* ended;
     const char* written;
   };
   const Case cases[] = {
       {"started with &", false, nullptr, 0, "BG=0", "ba\r\n"},
       {"Ctrl-Z, then bg", true, "bg; wait %1; echo BG=$?", 0, "BG=0", "ba\r\n"},
       // bash's wait does not wait for a job it finds still stopped: its report of the job's end
-      // gives the status, at the prompt after the end.
-      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "[1]+  Exit 143", ""},
+      // tells how it ended, at the prompt after the end: killed by SIGTERM, status 143.
+      {"Ctrl-Z, then kill %1", true, "kill %1; sleep 1", 143, "Terminated", ""},
   };
   if (!Tmux::available()) GTEST_SKIP() << "no tmux here";
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
@@ -174,7 +177,8 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
     }
     auto ended = [&] {
       for (const std::string& line : session.lines()) {
-        if (line.starts_with(c.ended)) return true;
+        const bool job_report = line.starts_with("[1]+  ") || line.starts_with("[1]-  ");
+        if (line.substr(job_report ? 6 : 0).starts_with(c.ended)) return true;
       }
       return false;
     };
@@ -194,6 +198,7 @@ TEST(UncoolTerminalTest, AJobInTheBackgroundRunsToItsEnd) {
 // foreground by itself. Once there it draws on the alternate screen with the cursor hidden and
 // control keys not echoed, and it ends as ever, the terminal given back.
 TEST(UncoolTerminalTest, AJobBroughtToTheForegroundTakesTheTerminal) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     bool stopped_first;  // started in the foreground, stopped with Ctrl-Z and sent on with "bg"
@@ -296,6 +301,7 @@ TEST(UncoolTerminalTest, TheShellsScreenIsKeptAndAReportStays) {
 
 // While the program runs on a terminal that has one, it is on the alternate screen.
 TEST(UncoolTerminalTest, TheProgramDrawsOnTheAlternateScreen) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   START_SHELL(session, "sh -i");
   ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
   session.run_uncool("in.fifo", "; echo DONE=$?");
@@ -317,6 +323,7 @@ bool same_terminal_settings(const termios& a, const termios& b) {
 // A table typed at the terminal: Enter ends each line as on DOS, each typed line keeps a row of
 // its own, Ctrl-D ends the table, and the terminal's settings come back as they were.
 TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   for (const char* name : {"-", "/dev/stdin"}) {
     SCOPED_TRACE(name);
     START_SHELL(session, "sh -i");
@@ -350,6 +357,7 @@ TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
 // back before anyone types Ctrl-Q: its output started again, the alternate screen left and the
 // cursor shown, and after an end the shell's line shows.
 TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     int signal_number;
@@ -407,6 +415,7 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
 // SIGTSTP as the program takes the terminal: the stop is caught by then, so the process stops
 // with the terminal given back (its control keys echoed again), however close the two come.
 TEST(UncoolTerminalTest, AStopAtStartUpFindsTheTerminalGivenBack) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   START_SHELL(session, "sh -i");
   ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
   for (int attempt = 0; attempt < 30; ++attempt) {
@@ -441,6 +450,7 @@ TEST(UncoolTerminalTest, AStopAtStartUpFindsTheTerminalGivenBack) {
 // Standard error a pipe that another writer has filled: the report's write waits, and an ending
 // signal ends it with the program's status, the report dropped.
 TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
+  if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     int signal_number;
@@ -474,7 +484,7 @@ TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
     ::close(ends[0]);
     ::close(ends[1]);
     EXPECT_FALSE(run.timed_out) << "still writing its report";
-    EXPECT_EQ(run.ending_signal, 0);
+    EXPECT_EQ(run.ending_signal, c.signal_number);
     EXPECT_EQ(run.status, c.status);
   }
 }

@@ -56,8 +56,8 @@ bool session_terminal_seen() {
 std::optional<std::string> terminal_session_unseen() {
   static const bool seen = session_terminal_seen();
   if (seen) return std::nullopt;
-  return "the emulator answers tcgetsid with 0 (TIOCGSID), so the program cannot find its "
-         "controlling terminal";
+  return "the emulator's tcgetsid (TIOCGSID) answers a number that is not the session's, so the "
+         "program cannot find its controlling terminal";
 }
 
 }  // namespace uncool::testing

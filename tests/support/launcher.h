@@ -18,9 +18,10 @@ std::vector<std::string> launched(const std::string& program);
 // The same as words of a POSIX shell's command line, each quoted.
 std::string launched_command(const std::string& program);
 
-// Why a test of a program on its controlling terminal cannot run here, or nothing. qemu-user (7.2)
-// answers tcgetsid (TIOCGSID) with 0, so an emulated program never finds that its standard error
-// is the terminal of its session, and writes as on a teletype. Asked of the emulator the test
+// Why a test of a program on its controlling terminal cannot run here, or nothing. Under qemu-user
+// (7.2) tcgetsid (TIOCGSID) answers a number that is not the session's (whatever the answer's
+// place held: 0 on one machine, a large number on another), so an emulated program never finds
+// that its standard error is the terminal of its session, and writes as on a teletype. Asked of the emulator the test
 // itself runs under, in a child that takes a pseudo-terminal of its own, once.
 std::optional<std::string> terminal_session_unseen();
 

@@ -3,9 +3,18 @@
 #include <sys/types.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace uncool::testing {
+
+// Why a test that reads /proc (as the two below do) or names a file under it (/dev/stdin
+// included, a link into it) cannot run here, or nothing: a minimal root may have none mounted.
+inline std::optional<std::string> proc_missing() {
+  std::ifstream own("/proc/self/stat");
+  if (own) return std::nullopt;
+  return "no /proc mounted here";
+}
 
 // The state letter of the process ('S' asleep, 'T' stopped, 'Z' once it has ended); '?' when gone.
 inline char process_state(pid_t pid) {

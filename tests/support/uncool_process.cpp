@@ -107,6 +107,7 @@ struct ChildDescriptors {
   if (start.standard_input_descriptor >= 0) ::dup2(start.standard_input_descriptor, STDIN_FILENO);
   if (start.standard_output >= 0) ::dup2(start.standard_output, STDOUT_FILENO);
   if (start.standard_error >= 0) ::dup2(start.standard_error, STDERR_FILENO);
+  if (start.standard_output_closed) ::close(STDOUT_FILENO);
   if (start.run_as) {
     const gid_t group = start.run_as->group;
     if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
@@ -121,6 +122,13 @@ struct ChildDescriptors {
   if (start.descriptor_limit) {
     const rlimit limit{*start.descriptor_limit, *start.descriptor_limit};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
+  }
+  if (start.core_file_limit) {
+    // Raised as far as the hard limit lets an unprivileged test.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = std::min(*start.core_file_limit, limit.rlim_max);
+    if (::setrlimit(RLIMIT_CORE, &limit) != 0) ::_exit(123);
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
   ::execve(argv.front(), argv.data(), envp.data());
@@ -260,6 +268,7 @@ ProcessRun UncoolProcess::finish() {
     run.status = WEXITSTATUS(status);
   } else if (status != kStatusLost && WIFSIGNALED(status)) {
     run.ending_signal = WTERMSIG(status);
+    run.core_dumped = WCOREDUMP(status);
     run.status = 128 + run.ending_signal;
   }
   run.max_resident_kib = usage_.ru_maxrss;

@@ -50,7 +50,10 @@ struct ProcessOptions {
   // A descriptor of the test's that the program gets as its standard output in place of the caught
   // one (a pipe whose reader has gone, say); -1: none.
   int standard_output = -1;
-  // The same for standard error (a pipe that another writer has filled, say); -1: none.
+  // Standard output closed, standard error caught, as `>&-` starts it.
+  bool standard_output_closed = false;
+  // A descriptor of the test's for standard error in place of the caught one (a pipe that
+  // another writer has filled, say); -1: none.
   int standard_error = -1;
   // The test keeps the writing end of that pipe open until the run is over, so that the program
   // reading it waits for more instead of finding its end.
@@ -63,6 +66,9 @@ struct ProcessOptions {
   // The program's descriptor limit (RLIMIT_NOFILE, as `ulimit -n` sets it), set in it alone: 3
   // leaves it its standard streams and nothing more.
   std::optional<rlim_t> descriptor_limit;
+  // The program's core file size limit (RLIMIT_CORE, as `ulimit -c` sets it), set in it alone, at
+  // most to the hard limit.
+  std::optional<rlim_t> core_file_limit;
   // Longer than any run needs, counted from when the test starts to wait: a run still going then
   // has hung, and is killed.
   std::chrono::milliseconds deadline = std::chrono::seconds(60);
@@ -73,6 +79,7 @@ struct ProcessRun {
   // The exit status, or 128 + the signal that ended it; -1 when it was killed at the deadline.
   int status = -1;
   int ending_signal = 0;  // the signal that ended it; 0 when it exited
+  bool core_dumped = false;  // and the system wrote a core file of it
   bool timed_out = false;
   std::string standard_output;
   std::string standard_error;

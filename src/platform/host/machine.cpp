@@ -97,8 +97,9 @@ std::string table_name_spelling(std::span<const uint8_t> tail) {
 }  // namespace
 
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
-                         const char* const* environment)
-    : video_(make_screen(signals_, argument_count, arguments, environment)),
+                         const char* const* environment, HostSignals& signals)
+    : signals_(signals),
+      video_(make_screen(signals_, argument_count, arguments, environment)),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       table_name_(table_name_spelling(process_.command_tail())),

@@ -23,10 +23,13 @@ namespace uncool::host {
 // decides between files whose names differ only in case. Whatever it changed of a terminal is given
 // back when it is destroyed, however the program ended. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
 // program in order at the next file service, or during a wait for a key or on a serial port
-// (HostSignals). A command line that is exactly "-" reads the table from standard input.
+// (`signals`, which outlive the machine, so that what follows the run is written while they
+// stand, and forget its terminal when it is gone). A command line that is exactly "-" reads the
+// table from standard input.
 class HostMachine {
  public:
-  HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
+  HostMachine(int argument_count, const char* const* arguments, const char* const* environment,
+              HostSignals& signals);
   HostMachine(const HostMachine&) = delete;
   HostMachine& operator=(const HostMachine&) = delete;
 
@@ -45,8 +48,19 @@ class HostMachine {
   // a signal that has come ends the program, in order.
   SignalCheck signal_check();
 
+  // Makes the signals forget the terminal once the screen is gone: made before the screen, so
+  // destroyed after it.
+  struct TerminalForgotten {
+    explicit TerminalForgotten(HostSignals& to_forget) : signals(to_forget) {}
+    TerminalForgotten(const TerminalForgotten&) = delete;
+    TerminalForgotten& operator=(const TerminalForgotten&) = delete;
+    ~TerminalForgotten() { signals.forget_terminal(); }
+    HostSignals& signals;
+  };
+
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
-  HostSignals signals_;  // caught until everything else has been given back
+  HostSignals& signals_;  // caught until everything else has been given back
+  TerminalForgotten terminal_forgotten_{signals_};
   HostMachineHardware hardware_;
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;

@@ -83,6 +83,13 @@ void HostSignals::catch_stops(HeldTerminal& terminal) {
   ::sigaction(SIGTSTP, &stop, nullptr);
 }
 
+void HostSignals::forget_terminal() {
+  if (terminal_ != nullptr) ::sigaction(SIGTSTP, &previous_stop_, nullptr);
+  terminal_ = nullptr;
+  reads_watched_by_ = nullptr;
+  foreground_watched_by_ = nullptr;
+}
+
 void HostSignals::stop_if_asked() {
   if (stop_asked_ == 0) return;
   {

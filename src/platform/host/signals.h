@@ -23,9 +23,9 @@ namespace uncool::host {
 // defaults. SIGPIPE is ignored, so that a write to a pipe whose reader has gone fails like any
 // other write, and so is SIGXFSZ, so that a write beyond the process's file size limit takes
 // fewer bytes, as on a full disk. Destroying it puts every disposition back, except that once an
-// ending signal has been recorded the ending signals stay caught: the process is about to exit on
-// the first one, and a second one arriving before the exit must not end it with a status of its
-// own.
+// ending signal has been recorded the ending signals stay caught: the process is about to end by
+// the first one (`die_by_signal`), and a second one arriving before then must not end it by
+// another.
 // On a terminal the program holds, SIGTSTP (Ctrl-Z) is caught too and only recorded, and the
 // stop is carried out at the same points and in the same waits (`stop_if_asked`): the terminal
 // given back, the process stopped, the terminal taken again once it goes on.
@@ -72,6 +72,9 @@ class HostSignals final : public HostWaits {
   // From here on, while `terminal` awaits the foreground, the waits wake each tick to let it take
   // itself, and `foreground_look_due` says when a tick has passed since it was last looked at.
   void watch_foreground(HeldTerminal& terminal) { foreground_watched_by_ = &terminal; }
+  // The terminal given to the three above is gone: SIGTSTP has its disposition back, and
+  // nothing is shown to the terminal or looked at for it from here on.
+  void forget_terminal();
   // Whether the watched terminal awaits the foreground and has not been looked at for a tick:
   // cheap enough to ask at every file service call.
   bool foreground_look_due() {

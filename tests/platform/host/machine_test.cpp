@@ -74,7 +74,8 @@ void send_for_ever(RunTime& run_time) {
   const std::array<const char*, 3> environment = {com1.c_str(), com2.c_str(), nullptr};
   int status = 0;
   {
-    host::HostMachine machine(1, arguments.data(), environment.data());
+    host::HostSignals signals;
+    host::HostMachine machine(1, arguments.data(), environment.data(), signals);
     status = machine.exit_status(run_program(machine.machine(), send_for_ever));
   }
   ::_exit(status);

@@ -101,7 +101,11 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
 // from where its offset stands.
 DosResult<DosHandle> HostDosFiles::open_standard_input() {
   UniqueFd fd(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
-  if (!fd.valid()) return fail_with_errno<DosHandle>(errno, Transfer::kReading);
+  if (!fd.valid()) {
+    // With a descriptor limit of 0 not even descriptor 0 may be asked for (EINVAL): no
+    // descriptor is left, as under any other limit.
+    return fail_with_errno<DosHandle>(errno == EINVAL ? EMFILE : errno, Transfer::kReading);
+  }
   return add_opened(std::move(fd), platform::DosAccess::kRead, Position::kWhereItStands);
 }
 

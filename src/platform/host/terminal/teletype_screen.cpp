@@ -1,28 +1,11 @@
 #include "platform/host/terminal/teletype_screen.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <string>
 
+#include "platform/host/descriptor_not_blocking.h"
 #include "platform/host/fd_transfer.h"
-#include "platform/host/interrupt_retrying.h"
 
 namespace uncool::host {
-
-namespace {
-
-// A descriptor of its own, not blocking, for the pipe or device that `fd` writes to; none for a
-// regular file (which does not block), or where it cannot be opened. The caller's own descriptor
-// keeps its flags: they are shared with whoever handed it over.
-UniqueFd own_descriptor_not_blocking(int fd) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) return {};
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  return UniqueFd(open_retrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-}
-
-}  // namespace
 
 TeletypeScreen::TeletypeScreen(int fd, HostWaits* waits)
     : fd_(fd), waits_(waits), own_looked_for_(waits == nullptr) {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/host_test_files.h"
+#include "support/process_status.h"
 
 namespace uncool::host {
 namespace {
@@ -152,6 +153,7 @@ TEST_F(HostDosFilesTest, AZeroByteWriteCutsTheFileAtThePosition) {
 // A pipe cannot be positioned: it is taken in full at opening, so its length is known and every
 // byte is read, across block boundaries, exactly once.
 TEST_F(HostDosFilesTest, APipeIsReadInFullLikeADiskFile) {
+  if (const auto why = uncool::testing::proc_missing()) GTEST_SKIP() << *why;
   std::string content;
   for (int i = 0; i < 300; ++i) content += static_cast<char>('a' + i % 26);
   int pipe_ends[2];
@@ -182,6 +184,7 @@ TEST_F(HostDosFilesTest, APipeIsReadInFullLikeADiskFile) {
 // The copy of a stream is the host's own business: a temporary directory that cannot take it is
 // a failure of the system, not a table that is missing.
 TEST_F(HostDosFilesTest, ATemporaryDirectoryThatIsMissingIsNoMissingTable) {
+  if (const auto why = uncool::testing::proc_missing()) GTEST_SKIP() << *why;
   testing::TemporaryDirectoryVariable tmpdir(directory_ / "missing");
   const auto opened = files_.open_file("\\PROC\\VERSION", DosAccess::kRead);
   EXPECT_TRUE(opened.failed);
@@ -191,6 +194,7 @@ TEST_F(HostDosFilesTest, ATemporaryDirectoryThatIsMissingIsNoMissingTable) {
 // Files under /proc read but cannot be positioned at their end: they are read in full like a
 // pipe, so their length is known and every byte is there.
 TEST_F(HostDosFilesTest, AFileThatCannotTellItsSizeIsReadLikeAPipe) {
+  if (const auto why = uncool::testing::proc_missing()) GTEST_SKIP() << *why;
   const std::string expected = read_file("/proc/version");
   ASSERT_FALSE(expected.empty());
   const DosHandle handle = open_existing("\\PROC\\VERSION");

@@ -207,7 +207,7 @@ TEST(HostBiosVideoTest, OnAnAlternateScreenThePageIsLeftAndItsTextWrittenAgain) 
          v.set_cursor_position(0, 0, 0);
        },
        "\x1b[?1049h\x1b[H\x1b[2J\x1b[4;1Ha\x1b[6;3Hb\x1b[1;1H\x1b[?1049la\r\n\r\n  b\r\n"},
-      {"never drawn (held back in the background): the text alone",
+      {"a page the run ended before it was ever drawn: its text alone, once",
        [](HostBiosVideo& v) { write_text(v, 1, 0, "x"); }, "x\r\n"},
   };
   for (const Case& c : cases) {
