@@ -11,6 +11,7 @@
 #include "platform/host/standard_descriptors.h"
 #include "platform/host/terminal/bios_keyboard.h"
 #include "platform/host/terminal/bios_video.h"
+#include "platform/host/typed_table.h"
 #include "platform/machine.h"
 
 namespace uncool::host {
@@ -23,7 +24,8 @@ namespace uncool::host {
 // decides between files whose names differ only in case. Whatever it changed of a terminal is given
 // back when it is destroyed, however the program ended. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
 // program in order at the next file service, or during a wait for a key or on a serial port
-// (HostSignals). A command line that is exactly "-" reads the table from standard input.
+// (HostSignals). A command line that is exactly "-" reads the table from standard input; typed at
+// a terminal, its lines end as on DOS (TypedTable).
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment);
@@ -48,6 +50,7 @@ class HostMachine {
   StandardDescriptorsOpened standard_descriptors_;  // first: before anything is opened
   HostSignals signals_;  // caught until everything else has been given back
   HostMachineHardware hardware_;
+  TypedTable typed_table_;
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;
   HostDosProcess process_;
