@@ -96,7 +96,6 @@ class ProgramOnATerminal {
     return told_pid;
   }
   ~ProgramOnATerminal() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
     if (leader_ > 0) ended();
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
@@ -128,8 +127,10 @@ class ProgramOnATerminal {
     ::close(fd);
     return full;
   }
-  // Once the program has been killed.
+  // Once the program has ended; one still there (stopped, say) is killed first, which the
+  // leader waits for.
   void ended() {
+    if (process_state(pid_) != '?') ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(leader_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -147,49 +148,65 @@ class ProgramOnATerminal {
 // A stop asked for from elsewhere (kill -TSTP) while the terminal takes nothing: the program gives
 // it back, starting its output again by clearing IXON, and its sequences then wait half a second
 // at most for room. IXON is set again at once, not after that wait, so that a kill during the
-// wait leaves the terminal as it was found.
-TEST(TerminalGiveBackTest, AKillDuringTheGiveBacksWaitLeavesIxonOn) {
+// wait leaves the terminal as it was found; and an ending signal during it ends the run instead
+// of letting the program stop.
+TEST(TerminalGiveBackTest, ASignalDuringTheGiveBacksWait) {
 #ifndef SYS_poll
   GTEST_SKIP() << "no poll system call here to see the give-back's wait by";
 #else
+  struct Case {
+    const char* name;
+    int signal_number;
+  };
+  const Case cases[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}};
   if (const auto why = testing::terminal_session_unseen()) GTEST_SKIP() << *why;
   if (testing::launched("").size() > 1) GTEST_SKIP() << "an emulator's system calls are its own";
-  TemporaryDirectory directory;
-  ASSERT_TRUE(directory.made());
-  ProgramOnATerminal program;
-  if (!program.start(directory)) GTEST_SKIP() << "no pseudo-terminal can be had here";
-  ASSERT_NE(program.settings().c_iflag & IXON, 0u);
-  const pid_t pid = program.pid();
-  // Drawn, and waiting for its table.
-  ASSERT_TRUE(eventually(
-      [&] {
-        const termios now = program.settings();
-        return catches_signal(pid, SIGTSTP) && process_state(pid) == 'S' &&
-               (now.c_lflag & ECHOCTL) == 0;
-      },
-      kPatience));
-  if (system_call(pid).empty()) GTEST_SKIP() << "/proc does not show the program's system calls";
-  ASSERT_TRUE(program.fill_output());
-  const std::string poll_call = std::to_string(SYS_poll);
-  // Each stop's give-back waits in poll(2), which nothing else of the program's calls; a stop
-  // that the test did not see waiting there is continued and asked for again.
-  bool seen = false;
-  for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
-    ::kill(pid, SIGTSTP);
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (!seen && process_state(pid) != 'T' && std::chrono::steady_clock::now() < until) {
-      seen = system_call(pid) == poll_call;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.made());
+    ProgramOnATerminal program;
+    if (!program.start(directory)) GTEST_SKIP() << "no pseudo-terminal can be had here";
+    ASSERT_NE(program.settings().c_iflag & IXON, 0u);
+    const pid_t pid = program.pid();
+    // Drawn, and waiting for its table.
+    ASSERT_TRUE(eventually(
+        [&] {
+          const termios now = program.settings();
+          return catches_signal(pid, SIGTSTP) && process_state(pid) == 'S' &&
+                 (now.c_lflag & ECHOCTL) == 0;
+        },
+        kPatience));
+    if (system_call(pid).empty()) GTEST_SKIP() << "/proc does not show the program's system calls";
+    ASSERT_TRUE(program.fill_output());
+    const std::string poll_call = std::to_string(SYS_poll);
+    // Each stop's give-back waits in poll(2), which nothing else of the program's calls; a stop
+    // that the test did not see waiting there is continued and asked for again.
+    bool seen = false;
+    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
+      ::kill(pid, SIGTSTP);
+      const auto until = std::chrono::steady_clock::now() + kPatience;
+      while (!seen && process_state(pid) != 'T' && std::chrono::steady_clock::now() < until) {
+        seen = system_call(pid) == poll_call;
+      }
+      if (seen) ::kill(pid, c.signal_number);
+      if (!seen) {
+        ASSERT_EQ(process_state(pid), 'T') << "in system call " << system_call(pid);
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(eventually([&] { return process_state(pid) == 'S'; }, kPatience));
+      }
     }
-    if (seen) ::kill(pid, SIGKILL);
-    if (!seen) {
-      ASSERT_EQ(process_state(pid), 'T') << "in system call " << system_call(pid);
-      ::kill(pid, SIGCONT);
-      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'S'; }, kPatience));
-    }
+    ASSERT_TRUE(seen) << "the give-back's wait was never seen";
+    EXPECT_TRUE(eventually(
+        [&] {
+          const char state = process_state(pid);
+          return state == 'Z' || state == '?';
+        },
+        kPatience))
+        << "not ended: " << process_state(pid);
+    program.ended();
+    EXPECT_NE(program.settings().c_iflag & IXON, 0u) << "ended with IXON cleared";
   }
-  ASSERT_TRUE(seen) << "the give-back's wait was never seen";
-  program.ended();
-  EXPECT_NE(program.settings().c_iflag & IXON, 0u) << "killed with IXON cleared";
 #endif
 }
 
