@@ -403,22 +403,20 @@ void TerminalScreen::send() {
   if (!writes_wait_) {
     // For a stop, also one carried out in the wait of a write: what the terminal does not take at
     // once is dropped, so that output the terminal has stopped cannot hold the stop up.
-    if (write_fully(terminal_.get(), bytes).bytes < bytes.size()) cursor_unsure_ = true;
+    if (write_fully(terminal_.get(), bytes).bytes < bytes.size()) draw_anew();
     return;
   }
   // Drawn only from the foreground (the page's text after the end goes where the process is):
   // held as the terminal is, the page is drawn anew at the next flush there.
   if (!ended_ && in_background(terminal_.get())) {
-    known_.fill(false);
-    written_.fill(true);
-    cursor_placed_ = false;
-    cursor_unsure_ = true;
+    draw_anew();
     return;
   }
   writes_wait_ = false;
   // Until the write has gone whole, a give-back in its wait cannot know whether the cursor's
   // showing or hiding in it went: it shows the cursor all the same.
   const bool was_unsure = std::exchange(cursor_unsure_, true);
+  const unsigned give_backs = give_backs_;
   bool whole;
   if (waits_ != nullptr) {
     ScreenWriteWaits waits(*waits_, give_backs_);
@@ -427,7 +425,18 @@ void TerminalScreen::send() {
     whole = write_fully(terminal_.get(), bytes).bytes == bytes.size();
   }
   if (whole) cursor_unsure_ = was_unsure;
+  // Given up on a signal or in the background: what the terminal shows is not known. Where the
+  // terminal was given back meanwhile, taking it again has drawn the page anew.
+  if (!whole && give_backs == give_backs_) draw_anew();
   writes_wait_ = true;
+}
+
+// Output was dropped: the terminal may show any part of it, the cursor shown or hidden.
+void TerminalScreen::draw_anew() {
+  known_.fill(false);
+  written_.fill(true);
+  cursor_placed_ = false;
+  cursor_unsure_ = true;
 }
 
 }  // namespace uncool::host

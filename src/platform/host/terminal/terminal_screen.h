@@ -82,6 +82,7 @@ class TerminalScreen final : public HostScreen {
   bool needs_drawing(size_t row) const;
   void render_row(size_t row);
   void send();
+  void draw_anew();
   void send_give_back();
   bool take_terminal();
   void release_terminal();
