@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,8 +83,7 @@ class ShellSession {
   bool prompt_shown() const { return tmux_.show("#{cursor_x}") == "2"; }
   // The pane's terminal settings, as the test reads them on its side of the pane.
   std::optional<termios> pane_settings() const {
-    if (pane_tty_.empty()) pane_tty_ = tmux_.show("#{pane_tty}");
-    const int fd = ::open(pane_tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_pane(O_RDONLY);
     if (fd < 0) return std::nullopt;
     termios settings{};
     const bool got = ::tcgetattr(fd, &settings) == 0;
@@ -89,10 +91,34 @@ class ShellSession {
     if (!got) return std::nullopt;
     return settings;
   }
+  // Whether the pane's output is stopped (Ctrl-S): a NUL, which the terminal shows as nothing,
+  // is not taken.
+  bool output_stopped() const {
+    const int fd = open_pane(O_WRONLY);
+    if (fd < 0) return false;
+    const char nul = '\0';
+    const bool refused = ::write(fd, &nul, 1) < 0 && errno == EAGAIN;
+    ::close(fd);
+    return refused;
+  }
+  // Whether every line typed has been read: none is left in the pane's input.
+  bool typing_read() const {
+    const int fd = open_pane(O_RDONLY);
+    if (fd < 0) return false;
+    int waiting = -1;
+    const bool got = ::ioctl(fd, FIONREAD, &waiting) == 0;
+    ::close(fd);
+    return got && waiting == 0;
+  }
 
  private:
   TemporaryDirectory directory_;
   Tmux tmux_;
+  int open_pane(int access) const {
+    if (pane_tty_.empty()) pane_tty_ = tmux_.show("#{pane_tty}");
+    return ::open(pane_tty_.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+
   mutable std::string pane_tty_;
 };
 
@@ -321,19 +347,27 @@ bool same_terminal_settings(const termios& a, const termios& b) {
 }
 
 // A table typed at the terminal: Enter ends each line as on DOS, each typed line keeps a row of
-// its own, Ctrl-D ends the table, and the terminal's settings come back as they were.
+// its own, Ctrl-D ends the table, and the terminal's settings come back as they were. With
+// standard error elsewhere there is no page, and the lines end as on DOS all the same.
 TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
   if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
-  for (const char* name : {"-", "/dev/stdin"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* words;
+    bool page;  // drawn on the terminal's alternate screen
+  };
+  for (const Case& c : {Case{"-", true}, Case{"/dev/stdin", true}, Case{"- 2>err.txt", false}}) {
+    SCOPED_TRACE(c.words);
     START_SHELL(session, "sh -i");
     const std::optional<termios> before = session.pane_settings();
     ASSERT_TRUE(before.has_value());
-    session.run_uncool(name, "; echo DONE=$?");
+    session.run_uncool(c.words, "; echo DONE=$?");
     const pid_t pid = session.pid();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(eventually(
-        [&] { return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S'; },
+        [&] {
+          return (!c.page || session.tmux().show("#{alternate_on}") == "1") &&
+                 catches_signal(pid, SIGTERM) && process_state(pid) == 'S';
+        },
         kPatience));
     // Typed where the cursor stands, which stays shown.
     EXPECT_EQ(session.tmux().show("#{cursor_flag}"), "1") << "the cursor is hidden for typing";
@@ -345,6 +379,9 @@ TEST(UncoolTerminalTest, ATableTypedAtTheTerminal) {
     session.tmux().run("send-keys -t run C-d");
     ASSERT_TRUE(eventually([&] { return session.shows("DONE=0"); }, kPatience));
     EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\ndc\r\n");
+    if (!c.page) {
+      EXPECT_EQ(read_file(session.directory() / "err.txt"), "");
+    }
     ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
     const std::optional<termios> after = session.pane_settings();
     ASSERT_TRUE(after.has_value());
@@ -369,6 +406,8 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     START_SHELL(session, "sh -i");
+    const std::optional<termios> before = session.pane_settings();
+    ASSERT_TRUE(before.has_value());
     ASSERT_EQ(::mkfifo((session.directory() / "in.fifo").c_str(), 0600), 0);
     session.run_uncool("in.fifo", "; echo DONE=$?");
     const pid_t pid = session.pid();
@@ -377,7 +416,7 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
     ASSERT_TRUE(
         eventually([&] { return session.tmux().show("#{alternate_on}") == "1"; }, kPatience));
     session.tmux().run("send-keys -t run C-s");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(eventually([&] { return session.output_stopped(); }, kPatience));
     ::kill(pid, c.signal_number);
     if (c.ended != nullptr) {
       EXPECT_TRUE(eventually(
@@ -399,6 +438,13 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
         kPatience))
         << "not given back: alternate_on=" << session.tmux().show("#{alternate_on}")
         << " cursor_flag=" << session.tmux().show("#{cursor_flag}");
+    EXPECT_TRUE(eventually(
+        [&] {
+          const std::optional<termios> now = session.pane_settings();
+          return now && same_terminal_settings(*before, *now);
+        },
+        kPatience))
+        << "settings not given back";
     if (c.ended != nullptr) {
       EXPECT_TRUE(eventually([&] { return session.shows(c.ended); }, kPatience))
           << "the shell's output is still stopped";
@@ -410,6 +456,181 @@ TEST(UncoolTerminalTest, SignalsActWhileTheTerminalsOutputIsStopped) {
       EXPECT_TRUE(eventually([&] { return session.shows(c.ended); }, kPatience));
     }
   }
+}
+
+// A table that the program fails on at its end, with a report: a line read where the data had
+// ended (error 62).
+std::string table_failing_at_its_end() { return "\r" + std::string(255, 'a') + "\x1a"; }
+
+// How many rows show the text.
+int rows_showing(const ShellSession& session, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : session.lines()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+// The report's write waits while Ctrl-S has stopped the terminal's output. A stop sent from
+// elsewhere then (kill -TSTP, which unlike Ctrl-Z does not start the output again) stops the
+// program with the terminal as it was found: the shell's screen, the cursor shown, the settings.
+// What the write still held is never sent: after "bg" the job ends in the background, nothing
+// drawn from there and its report written once, below the shell's lines; after "fg" it draws
+// again and ends as ever. A signal that ends the run, stopped or not, leaves nothing of its page
+// on the shell's screen.
+TEST(UncoolTerminalTest, AStopOrASignalWhileCtrlSHoldsUpAWrite) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    const char* then;   // typed once the program has stopped; null: no stop
+    const char* ended;  // a row the shell then shows; null: the program's end is waited for
+    bool report;        // the report is on the shell's screen at the end
+  };
+  const Case cases[] = {
+      {"kill -TSTP, then bg", SIGTSTP, "bg; wait %1; echo BG=$?", "BG=62", true},
+      {"kill -TSTP, then fg", SIGTSTP, "fg; echo FG=$?", "FG=62", true},
+      {"kill -TSTP, then kill %1", SIGTSTP, "kill %1", nullptr, false},
+      {"SIGTERM", SIGTERM, nullptr, "DONE=143", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    START_SHELL(session, "bash --norc --noprofile -i");
+    const std::optional<termios> before = session.pane_settings();
+    ASSERT_TRUE(before.has_value());
+    const std::string fifo = session.directory() / "in.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    session.run_uncool("in.fifo", c.then != nullptr ? "" : "; echo DONE=$?");
+    const pid_t pid = session.pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(waiting(pid));
+    ASSERT_TRUE(
+        eventually([&] { return session.tmux().show("#{alternate_on}") == "1"; }, kPatience));
+    session.tmux().run("send-keys -t run C-s");
+    ASSERT_TRUE(eventually([&] { return session.output_stopped(); }, kPatience));
+    // A reader of the test's own shows when the program has taken the whole table; it then
+    // sleeps only in the report's write.
+    const int looker = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(looker, 0);
+    feed_fifo(fifo, table_failing_at_its_end());
+    EXPECT_TRUE(eventually(
+        [&] {
+          int left = -1;
+          return ::ioctl(looker, FIONREAD, &left) == 0 && left == 0 && process_state(pid) == 'S';
+        },
+        kPatience));
+    ::close(looker);
+    ::kill(pid, c.signal_number);
+    auto given_back = [&] {
+      const std::optional<termios> now = session.pane_settings();
+      return session.tmux().show("#{alternate_on}") == "0" &&
+             session.tmux().show("#{cursor_flag}") == "1" && now &&
+             same_terminal_settings(*before, *now);
+    };
+    if (c.then != nullptr) {
+      ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience))
+          << "not stopped: " << process_state(pid);
+      EXPECT_TRUE(eventually(given_back, kPatience))
+          << "stopped with the terminal held: alternate_on="
+          << session.tmux().show("#{alternate_on}")
+          << " cursor_flag=" << session.tmux().show("#{cursor_flag}");
+      ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+      session.tmux().type(c.then);
+    }
+    // Each case goes on to the next when it fails: one cannot hide the others.
+    const bool ended = eventually(
+        [&] {
+          if (c.ended != nullptr) return session.shows(c.ended);
+          const char state = process_state(pid);
+          return (state == '?' || state == 'Z') && session.prompt_shown();
+        },
+        kPatience);
+    if (!ended) {
+      ADD_FAILURE() << "never ended: " << process_state(pid);
+      for (const std::string& line : session.lines()) std::cerr << "| " << line << "\n";
+      continue;
+    }
+    EXPECT_EQ(rows_showing(session, "Error 62  at pgm-ctr: 85"), c.report ? 1 : 0);
+    EXPECT_TRUE(eventually(given_back, kPatience))
+        << "not given back: alternate_on=" << session.tmux().show("#{alternate_on}")
+        << " cursor_flag=" << session.tmux().show("#{cursor_flag}");
+  }
+}
+
+// A table typed for a job in the background is not read from there, where the read would stop
+// the job and, once it is brought to the foreground, keep the terminal from being taken until a
+// line has been typed: "fg" brings the page at once, and the typing goes there.
+TEST(UncoolTerminalTest, ATableTypedForAJobInTheBackground) {
+  START_SHELL(session, "bash --norc --noprofile -i");
+  session.run_uncool("-", " &");
+  const pid_t pid = session.pid();
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(waiting(pid));
+  ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+  session.tmux().type("fg; echo DONE=$?");
+  ASSERT_TRUE(eventually(
+      [&] { return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S'; },
+      kPatience))
+      << "the terminal is not taken in the foreground: " << process_state(pid);
+  session.tmux().run("send-keys -t run ab Enter C-d");
+  ASSERT_TRUE(eventually([&] { return session.shows("DONE=0"); }, kPatience));
+  EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\n");
+}
+
+// Ctrl-Z while a table is typed, then "fg": the page comes back as it was, with the lines typed
+// so far, and the typing goes on below them.
+TEST(UncoolTerminalTest, TypingStoppedAndBroughtBackKeepsTheLinesTyped) {
+  START_SHELL(session, "bash --norc --noprofile -i");
+  session.run_uncool("-");
+  const pid_t pid = session.pid();
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually(
+      [&] {
+        return session.tmux().show("#{alternate_on}") == "1" && catches_signal(pid, SIGTSTP) &&
+               process_state(pid) == 'S';
+      },
+      kPatience));
+  session.tmux().run("send-keys -t run ab Enter");
+  // Read, or Ctrl-Z would throw the line away with the rest of the terminal's input.
+  ASSERT_TRUE(
+      eventually([&] { return session.shows("ab") && session.typing_read(); }, kPatience));
+  const int ab = session.row_of("ab");
+  session.tmux().run("send-keys -t run C-z");
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience));
+  ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+  session.tmux().type("fg; echo DONE=$?");
+  EXPECT_TRUE(eventually(
+      [&] {
+        return session.tmux().show("#{alternate_on}") == "1" && process_state(pid) == 'S' &&
+               session.row_of("ab") == ab;
+      },
+      kPatience))
+      << "the lines typed are gone: row " << session.row_of("ab") << ", not " << ab;
+  session.tmux().run("send-keys -t run cd Enter");
+  ASSERT_TRUE(eventually([&] { return session.shows("cd"); }, kPatience));
+  EXPECT_EQ(session.row_of("cd"), ab + 1);
+  session.tmux().run("send-keys -t run C-d");
+  ASSERT_TRUE(eventually([&] { return session.shows("DONE=0"); }, kPatience));
+  EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\ndc\r\n");
+}
+
+// With "stty tostop" the system stops a job in the background that writes to the terminal
+// (SIGTTOU). The program draws nothing from the background, so a clean run ends there as ever;
+// a failing one stops at its report, written on the shell's screen once "fg" lets it go on.
+TEST(UncoolTerminalTest, UnderTostopOnlyAReportStopsAJobInTheBackground) {
+  START_SHELL(session, "bash --norc --noprofile -i");
+  write_file(session.directory() / "T.TXT", "ab\r\n");
+  session.tmux().type("stty tostop; $U T.TXT & wait %1; echo BG=$?");
+  ASSERT_TRUE(eventually([&] { return session.shows("BG=0"); }, kPatience));
+  EXPECT_EQ(read_file(session.directory() / "uncool.ltr"), "ba\r\n");
+  session.run_uncool("nosuch.ltr", " &");
+  const pid_t pid = session.pid();
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }, kPatience))
+      << "not stopped at its report: " << process_state(pid);
+  ASSERT_TRUE(eventually([&] { return session.prompt_shown(); }, kPatience));
+  session.tmux().type("fg; echo FG=$?; stty -tostop");
+  ASSERT_TRUE(eventually([&] { return session.shows("FG=53"); }, kPatience));
+  const int at = session.row_of("FG=53");
+  ASSERT_GT(at, 1);
+  EXPECT_EQ(session.lines()[static_cast<size_t>(at - 2)], "Error 53  at pgm-ctr: 38");
 }
 
 // SIGTSTP as the program takes the terminal: the stop is caught by then, so the process stops

@@ -17,6 +17,7 @@
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/terminal/terminfo.h"
+#include "platform/host/typed_table.h"
 #include "platform/host/unique_fd.h"
 
 namespace uncool::host {
@@ -44,24 +45,13 @@ std::optional<std::string> environment_value(const char* const* environment,
   return std::nullopt;
 }
 
-// The terminal device the table is typed at: the command line names standard input, which is the
-// terminal of the screen (standard error's); nothing otherwise.
-std::optional<dev_t> table_typed_at(int argument_count, const char* const* arguments) {
-  if (!names_standard_input(argument_count, arguments) &&
-      !(argument_count == 2 && std::string_view(arguments[1]) == "/dev/stdin")) {
-    return std::nullopt;
-  }
-  struct stat input;
+// Whether the table is typed at the terminal of the screen (standard error's).
+bool typed_at_screen(std::optional<dev_t> typed_at) {
   struct stat terminal;
-  if (!::isatty(STDIN_FILENO) || ::fstat(STDIN_FILENO, &input) != 0 ||
-      ::fstat(STDERR_FILENO, &terminal) != 0 || input.st_rdev != terminal.st_rdev) {
-    return std::nullopt;
-  }
-  return input.st_rdev;
+  return typed_at && ::fstat(STDERR_FILENO, &terminal) == 0 && terminal.st_rdev == *typed_at;
 }
 
-std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
-                                        const char* const* arguments,
+std::unique_ptr<HostScreen> make_screen(HostWaits& waits, std::optional<dev_t> typed_at,
                                         const char* const* environment) {
   if (standard_error_is_the_terminal()) {
     // Not blocking, so that an ending signal ends a write that a stopped terminal holds up.
@@ -70,10 +60,10 @@ std::unique_ptr<HostScreen> make_screen(HostWaits& waits, int argument_count,
       const TerminfoPlaces places{environment_value(environment, "TERMINFO"),
                                   environment_value(environment, "HOME"),
                                   environment_value(environment, "TERMINFO_DIRS")};
-      const std::optional<dev_t> typed_at = table_typed_at(argument_count, arguments);
+      const bool typed_here = typed_at_screen(typed_at);
       const TerminalUse use{
           has_alternate_screen(environment_value(environment, "TERM").value_or(""), places),
-          typed_at.has_value(), typed_at.value_or(0)};
+          typed_here, typed_here ? *typed_at : 0};
       return std::make_unique<TerminalScreen>(UniqueFd(fd), use, &waits);
     }
   }
@@ -99,7 +89,8 @@ std::string table_name_spelling(std::span<const uint8_t> tail) {
 HostMachine::HostMachine(int argument_count, const char* const* arguments,
                          const char* const* environment, HostSignals& signals)
     : signals_(signals),
-      video_(make_screen(signals_, argument_count, arguments, environment)),
+      typed_table_(table_typed_at(argument_count, arguments)),
+      video_(make_screen(signals_, typed_table_.device(), environment)),
       keyboard_(STDIN_FILENO),
       process_(argument_count, arguments, environment, hardware_.vectors(), video_),
       table_name_(table_name_spelling(process_.command_tail())),
@@ -118,11 +109,13 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
   if (names_standard_input(argument_count, arguments)) {
     files_.read_standard_input_as(std::string(kStandardInputName));
   }
+  // Whatever the screen is, a line typed at the terminal ends as on DOS.
+  signals_.watch_reads(typed_table_);
   // Before anything is drawn: the terminal is taken at the first output, so that a Ctrl-Z can
   // never find it held and the stop not caught.
   if (video_.screen().holds_terminal()) {
     signals_.catch_stops(video_.screen());
-    signals_.watch_reads(video_.screen());
+    typed_table_.echoed_on(video_.screen());
     signals_.watch_foreground(video_.screen());
   }
 }

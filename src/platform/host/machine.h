@@ -11,6 +11,7 @@
 #include "platform/host/standard_descriptors.h"
 #include "platform/host/terminal/bios_keyboard.h"
 #include "platform/host/terminal/bios_video.h"
+#include "platform/host/typed_table.h"
 #include "platform/machine.h"
 
 namespace uncool::host {
@@ -25,7 +26,7 @@ namespace uncool::host {
 // program in order at the next file service, or during a wait for a key or on a serial port
 // (`signals`, which outlive the machine, so that what follows the run is written while they
 // stand, and forget its terminal when it is gone). A command line that is exactly "-" reads the
-// table from standard input.
+// table from standard input; typed at a terminal, its lines end as on DOS (TypedTable).
 class HostMachine {
  public:
   HostMachine(int argument_count, const char* const* arguments, const char* const* environment,
@@ -62,6 +63,7 @@ class HostMachine {
   HostSignals& signals_;  // caught until everything else has been given back
   TerminalForgotten terminal_forgotten_{signals_};
   HostMachineHardware hardware_;
+  TypedTable typed_table_;
   HostBiosVideo video_;
   HostBiosKeyboard keyboard_;
   HostDosProcess process_;

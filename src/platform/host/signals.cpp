@@ -100,6 +100,9 @@ void HostSignals::stop_if_asked() {
   }
   if (recorded_signal_ != 0 || terminal_ == nullptr) return;  // the program ends instead
   terminal_->give_back();
+  // An ending signal that came while the terminal was given back ends the program instead of
+  // letting it stop until someone continues it.
+  if (recorded_signal_ != 0) return;
   // SIGTSTP raised again with its own action, let in whatever the mask: the process stops here
   // (unless its group is orphaned, which the system does not stop) until it is continued.
   struct sigaction own {};
@@ -166,6 +169,12 @@ bool HostSignals::wait_until_ready(int fd, short events) {
     EndingSignalsHeldOff held_off;
     if (any_recorded()) return false;
     if (stop_asked_ != 0) continue;  // asked for since the look above: carried out first
+    // A read the terminal holds back is not waited for: a tick passes, and it is looked at again.
+    if ((events & POLLIN) != 0 && foreground_watched_by_ != nullptr &&
+        foreground_watched_by_->holds_back_reads(fd)) {
+      poll_letting_signals_in(nullptr, 0, kTickMs);
+      continue;
+    }
     pollfd ready{fd, events, 0};
     // Woken each tick while the terminal awaits the foreground, to look whether it has come.
     const int result = poll_letting_signals_in(&ready, 1, awaits_foreground() ? kTickMs : -1);

@@ -9,6 +9,7 @@
 
 #include "platform/dos_process.h"
 #include "platform/host/held_terminal.h"
+#include "platform/host/reads_watcher.h"
 #include "platform/host/waits.h"
 
 namespace uncool::host {
@@ -65,12 +66,14 @@ class HostSignals final : public HostWaits {
   // before it included, and then says to give up.
   bool wait_until_ready(int fd, short events) override;
   bool wait_a_tick() override;
-  // Passed on to the terminal given to `watch_reads`.
+  bool ending() const override { return any_recorded(); }
+  // Passed on to the watcher given to `watch_reads`.
   void after_read(int fd, std::span<uint8_t> bytes) override;
-  // What each read through these waits brings is shown to `terminal` from here on.
-  void watch_reads(HeldTerminal& terminal) { reads_watched_by_ = &terminal; }
+  // What each read through these waits brings is shown to `watcher` from here on.
+  void watch_reads(ReadsWatcher& watcher) { reads_watched_by_ = &watcher; }
   // From here on, while `terminal` awaits the foreground, the waits wake each tick to let it take
-  // itself, and `foreground_look_due` says when a tick has passed since it was last looked at.
+  // itself, and `foreground_look_due` says when a tick has passed since it was last looked at;
+  // a read that it holds back (`holds_back_reads`) waits a tick at a time instead of being made.
   void watch_foreground(HeldTerminal& terminal) { foreground_watched_by_ = &terminal; }
   // The terminal given to the three above is gone: SIGTSTP has its disposition back, and
   // nothing is shown to the terminal or looked at for it from here on.
@@ -103,7 +106,7 @@ class HostSignals final : public HostWaits {
   std::array<struct sigaction, kHandled.size()> previous_{};
   bool acted_ = false;
   HeldTerminal* terminal_ = nullptr;  // while SIGTSTP is caught
-  HeldTerminal* reads_watched_by_ = nullptr;
+  ReadsWatcher* reads_watched_by_ = nullptr;
   HeldTerminal* foreground_watched_by_ = nullptr;
   std::chrono::steady_clock::time_point next_foreground_look_{};
   bool awaits_foreground() const;

@@ -22,6 +22,8 @@ class HostWaits {
   virtual bool wait_until_ready(int fd, short events) = 0;
   // About a clock tick, before a call that cannot be waited for is tried again; false as above.
   virtual bool wait_a_tick() = 0;
+  // Whether an ending signal has come: every wait from now on gives up at once.
+  virtual bool ending() const { return false; }
   // Shown what each read that waited here brought, which it may change: a line typed at the
   // terminal is ended as on DOS. Nothing by default.
   virtual void after_read(int fd, std::span<uint8_t> bytes) {

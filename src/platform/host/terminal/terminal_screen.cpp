@@ -52,6 +52,42 @@ bool is_terminal_device(int fd, dev_t device) {
   return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
 }
 
+// Output that Ctrl-S stopped is started again by clearing IXON (the kernel's answer to tcflow's
+// TCOON starts only output that tcflow itself stopped). IXON is set again at once, which leaves
+// output started: the terminal is never left without it for longer than those two calls, should
+// the process be killed.
+void start_output(int fd) {
+  termios settings;
+  if (::tcgetattr(fd, &settings) != 0 || (settings.c_iflag & IXON) == 0) return;
+  termios started = settings;
+  started.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &started); });
+  retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &settings); });
+}
+
+// The waits of a screen write, which gives up also where the terminal was given back during the
+// wait (a stop: what the write still held was drawn for the terminal as it was, which is drawn
+// anew once taken again) and where the process is now in the background, which it never draws
+// from.
+class ScreenWriteWaits final : public HostWaits {
+ public:
+  ScreenWriteWaits(HostWaits& waits, const unsigned& give_backs)
+      : waits_(waits), give_backs_(give_backs), give_backs_before_(give_backs) {}
+
+  bool wait_until_ready(int fd, short events) override {
+    return waits_.wait_until_ready(fd, events) && goes_on(fd);
+  }
+  bool wait_a_tick() override { return waits_.wait_a_tick(); }
+  bool ending() const override { return waits_.ending(); }
+
+ private:
+  bool goes_on(int fd) const { return give_backs_ == give_backs_before_ && !in_background(fd); }
+
+  HostWaits& waits_;
+  const unsigned& give_backs_;
+  const unsigned give_backs_before_;
+};
+
 std::string move_to(size_t row, size_t column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
@@ -158,6 +194,7 @@ void TerminalScreen::flush() {
   }
   if (clears_whole_terminal()) {
     pending_ += kClearAll;
+    typed_.clear();
     for (Row& row : shown_) row.fill(' ');
     known_.fill(true);
     cursor_placed_ = false;
@@ -193,6 +230,8 @@ void TerminalScreen::finish() {
   ended_ = true;
   visibility_ = CursorVisibility::kShown;
   if (drawn_on_shell_screen) return;
+  // A run that a signal ended writes no report, and so nothing of its page there.
+  if (waits_ != nullptr && waits_->ending()) return;
   pending_ += page_text();
   send();
 }
@@ -207,6 +246,7 @@ void TerminalScreen::give_back() {
 
 void TerminalScreen::give_back_terminal() {
   if (!held_) return;
+  ++give_backs_;
   flush();
   if (drawn_ && cursor_column_ != 0 && !on_alternate_) pending_ += "\r\n";
   drawn_ = false;
@@ -223,10 +263,8 @@ void TerminalScreen::give_back_terminal() {
 // The sequences go at once where the terminal takes them. Where it does not, its output may have
 // been stopped with Ctrl-S, and dropping them would leave the shell on the alternate screen with
 // no cursor; waiting for Ctrl-Q would hold up an end or a stop that a signal asked for. So, from
-// the foreground, output is started again: clearing IXON does that (the kernel's answer to
-// tcflow's TCOON starts only output that tcflow itself stopped), and the settings as found,
-// IXON with them, come back right after in `release_terminal`. The wait for room is bounded:
-// a terminal that still takes nothing loses the sequences rather than keep the program.
+// the foreground, output is started again (`start_output`). The wait for room is bounded: a
+// terminal that still takes nothing loses the sequences rather than keep the program.
 void TerminalScreen::send_give_back() {
   if (pending_.empty()) return;
   const std::string out = std::move(pending_);
@@ -235,12 +273,7 @@ void TerminalScreen::send_give_back() {
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
   TransferOutcome sent = write_fully(fd, bytes);
   if (sent.error_number != EAGAIN || in_background(fd)) return;
-  termios settings;
-  if (::tcgetattr(fd, &settings) == 0 && (settings.c_iflag & IXON) != 0) {
-    if (!found_) found_ = settings;
-    settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    retrying_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &settings); });
-  }
+  start_output(fd);
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveBackPatienceMs);
   for (;;) {
@@ -259,21 +292,40 @@ void TerminalScreen::take_if_foreground() {
   if (awaits_foreground()) flush();
 }
 
+// The page drawn anew, and the lines typed so far echoed again where they were, so that the
+// terminal shows what it showed before the stop.
 void TerminalScreen::take_again() {
   if (held_ || ended_) return;
+  const std::string typed = std::move(typed_);
+  typed_.clear();
   known_.fill(false);
   written_.fill(true);
   cursor_placed_ = false;
   flush();
+  if (!held_ || typed.empty()) return;
+  pending_ += move_to(typed_row_, typed_column_) + typed;
+  typed_ = typed;
+  known_.fill(false);
+  cursor_placed_ = false;
+  send();
 }
 
-// The terminal ends a typed line where Enter is pressed, with LF (its ICRNL), and echoes it as a
-// line end, typed-ahead lines included; the program reads CR there, as DOS gives for Enter. A read
-// of a line brings no more than that line, so its last byte is the one Enter gave.
+bool TerminalScreen::holds_back_reads(int fd) const {
+  return use_.table_typed && !ended_ && in_background(terminal_.get()) &&
+         is_terminal_device(fd, use_.table_device);
+}
+
+// The terminal echoed the line as it was typed, from where its cursor stood, its line end as one.
 void TerminalScreen::after_read(int fd, std::span<uint8_t> bytes) {
-  if (!use_.table_typed || bytes.empty() || bytes.back() != '\n') return;
-  if (!is_terminal_device(fd, use_.table_device)) return;
-  bytes.back() = '\r';
+  if (!use_.table_typed || bytes.empty() || !is_terminal_device(fd, use_.table_device)) return;
+  if (typed_.empty()) {
+    typed_row_ = cursor_row_;
+    typed_column_ = cursor_column_;
+  }
+  for (const uint8_t byte : bytes) {
+    if (byte == '\n') typed_ += '\r';
+    typed_ += static_cast<char>(byte);
+  }
   // What the terminal now shows is the typed text; the page is drawn anew where it is next written.
   known_.fill(false);
   cursor_placed_ = false;
@@ -351,12 +403,40 @@ void TerminalScreen::send() {
   if (!writes_wait_) {
     // For a stop, also one carried out in the wait of a write: what the terminal does not take at
     // once is dropped, so that output the terminal has stopped cannot hold the stop up.
-    if (write_fully(terminal_.get(), bytes).bytes < bytes.size()) cursor_unsure_ = true;
+    if (write_fully(terminal_.get(), bytes).bytes < bytes.size()) draw_anew();
+    return;
+  }
+  // Drawn only from the foreground (the page's text after the end goes where the process is):
+  // held as the terminal is, the page is drawn anew at the next flush there.
+  if (!ended_ && in_background(terminal_.get())) {
+    draw_anew();
     return;
   }
   writes_wait_ = false;
-  if (write_fully(terminal_.get(), bytes, waits_).bytes < bytes.size()) cursor_unsure_ = true;
+  // Until the write has gone whole, a give-back in its wait cannot know whether the cursor's
+  // showing or hiding in it went: it shows the cursor all the same.
+  const bool was_unsure = std::exchange(cursor_unsure_, true);
+  const unsigned give_backs = give_backs_;
+  bool whole;
+  if (waits_ != nullptr) {
+    ScreenWriteWaits waits(*waits_, give_backs_);
+    whole = write_fully(terminal_.get(), bytes, &waits).bytes == bytes.size();
+  } else {
+    whole = write_fully(terminal_.get(), bytes).bytes == bytes.size();
+  }
+  if (whole) cursor_unsure_ = was_unsure;
+  // Given up on a signal or in the background: what the terminal shows is not known. Where the
+  // terminal was given back meanwhile, taking it again has drawn the page anew.
+  if (!whole && give_backs == give_backs_) draw_anew();
   writes_wait_ = true;
+}
+
+// Output was dropped: the terminal may show any part of it, the cursor shown or hidden.
+void TerminalScreen::draw_anew() {
+  known_.fill(false);
+  written_.fill(true);
+  cursor_placed_ = false;
+  cursor_unsure_ = true;
 }
 
 }  // namespace uncool::host
