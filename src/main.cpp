@@ -4,9 +4,11 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "location_words.h"
 #include "platform/host/failure_line.h"
 #include "platform/host/fd_transfer.h"
 #include "platform/host/machine.h"
+#include "platform/host/uninvertible_line.h"
 #include "platform/host/usage_reply.h"
 #include "reply_output.h"
 
@@ -17,6 +19,7 @@ struct AfterTheRun {
   int exit_status = 0;
   std::string failure;    // the line that explains a run-time error; empty for none
   std::string line_ends;  // the line on a table with line feeds alone; empty for none
+  std::string undoing;    // the line on a table that uncool.ltr does not undo; empty for none
 };
 
 AfterTheRun run_on_the_host(int argc, char** argv) {
@@ -31,11 +34,10 @@ AfterTheRun run_on_the_host(int argc, char** argv) {
   // and a signal ends with a status of its own.
   if (!machine.ended_by_signal() && status > uncool::kStartUpFailedStatus) {
     after.failure = uncool::host::failure_line(
-        {static_cast<int16_t>(status), location, machine.table_name()});
+        machine.failed_run(static_cast<int16_t>(status), uncool::file_concerned_at(location)));
   }
-  if (machine.table_read_line_feeds_alone()) {
-    after.line_ends = uncool::host::line_feed_table_line(machine.table_name());
-  }
+  after.line_ends = machine.line_feeds_line();
+  after.undoing = uncool::host::uninvertible_line(machine.pair_watch(), machine.table_name());
   return after;
 }
 
@@ -48,6 +50,6 @@ int main(int argc, char** argv) {
   // The machine is gone when this returns: the report has been shown and the terminal given back.
   const AfterTheRun after = run_on_the_host(argc, argv);
   // Then, below the report, what failed in words, and what the table's line ends did.
-  uncool::host::write_fully(STDERR_FILENO, after.failure + after.line_ends);
+  uncool::host::write_fully(STDERR_FILENO, after.failure + after.line_ends + after.undoing);
   return after.exit_status;
 }

@@ -22,7 +22,15 @@ std::string lf_line(const std::string& name) {
   return "uncool: " + name +
          ": no line ends in a carriage return (CR); lines ending in LF alone are not lines here. "
          "Add the CRs first: sed 's/$/\\r/' " +
-         name + " > dos.ltr\n";
+         name + " > dos.ltr; then: uncool dos.ltr\n";
+}
+
+std::string lf_cr_line(const std::string& name) {
+  return "uncool: " + name +
+         ": no pair was converted, and its line feeds (LF) are part of its lines: a line ends in "
+         "CR or CR LF here, and an LF before the CR belongs to the line. Make the line ends CR LF "
+         "first: sed 's/\\r//g; s/$/\\r/' " +
+         name + " > dos.ltr; then: uncool dos.ltr\n";
 }
 
 TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
@@ -37,11 +45,17 @@ TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
        {"nosuch.ltr"},
        53,
        "Error 53  at pgm-ctr: 38 \nuncool: nosuch.ltr: the table does not exist (error 53)\n"},
-      {"no table", {}, 64, "Error 64  at pgm-ctr: 38 \nuncool: no table named (error 64)\n"},
+      {"no table",
+       {},
+       64,
+       "Error 64  at pgm-ctr: 38 \nuncool: no table named (error 64)\n"
+       "Try 'uncool --help' for more information.\n"},
       {"an option that is no option",
        {"-x"},
        53,
-       "Error 53  at pgm-ctr: 38 \nuncool: -x: the table does not exist (error 53)\n"},
+       "Error 53  at pgm-ctr: 38 \nuncool: -x: the table does not exist (error 53)\n"
+       "uncool: the only options are --help and --version; a table whose name begins with '-' "
+       "is named as ./-x\n"},
       {"words joined into one name",
        {"my", "table.ltr"},
        53,
@@ -54,7 +68,8 @@ TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
        {"COM1:9600,N,8,1"},
        68,
        "Error 68  at pgm-ctr: 38 \n"
-       "uncool: COM1:9600,N,8,1: the serial port is not present (error 68)\n"},
+       "uncool: COM1:9600,N,8,1: the serial port is not present: "
+       "UNCOOL_COM1=/nonexistent/uncool-serial-port: no such device (error 68)\n"},
       {"a table with line feeds alone", {"lf.ltr"}, 0, lf_line("lf.ltr")},
       {"a table that converts", {"cr.ltr"}, 0, ""},
   };
@@ -74,7 +89,8 @@ TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
 }
 
 // Line feeds alone are named whatever the table is read from, once the report has been given;
-// a pipe's are those of its copy.
+// a pipe's are those of its copy. Line feeds that are part of lines although CRs came are named
+// where no pair came of the table.
 TEST(FailureExplanationTest, LineFeedsAloneAreNamedAfterTheRun) {
   struct Case {
     const char* name;
@@ -89,7 +105,11 @@ TEST(FailureExplanationTest, LineFeedsAloneAreNamedAfterTheRun) {
       {"a pipe", {"-"}, "ab\ncd\n", lf_line("-")},
       {"a name with a blank", {"my", "lf.ltr"}, "", lf_line("'my lf.ltr'")},
       {"a long table", {"long.ltr"}, "", lf_line("long.ltr")},
-      {"a carriage return after the line feeds", {"-"}, "ab\ncd\r\n", ""},
+      {"a carriage return after the line feeds", {"-"}, "ab\ncd\r\n", lf_cr_line("-")},
+      {"LF CR line ends", {"-"}, "ab\n\rcd\n\r", lf_cr_line("-")},
+      {"LF CR line ends that still give a pair", {"-"}, "ab\n\rcd\n\r\rxy\r", ""},
+      {"CR LF line ends", {"-"}, "ab\r\ncd\r\n\n\n", ""},
+      {"CR LF line ends and no pair", {"-"}, "abc\r\ncde\r\n", ""},
   };
   for (const Case& c : cases) {
     TemporaryDirectory directory;
