@@ -43,7 +43,7 @@ class HostMachine {
   // What the host met in the file calls that failed, beside the DOS codes they answered.
   std::span<const HostCause> failure_causes() const { return files_.causes_met(); }
   // The pairs written, with the table lines they came from.
-  const PairWatch& pair_watch() const { return files_.pair_watch(); }
+  const PairWatch& pair_watch() { return files_.pair_watch(); }
   // What kept the serial port (0: COM1:, 1: COM2:) from serving, with the device tried and what
   // chose it: "UNCOOL_COM1=/dev/ttyUSB7: no such device", "/dev/ttyS0 (UNCOOL_COM1 not set): is
   // not a terminal". Empty when nothing is amiss.

@@ -15,7 +15,7 @@ std::string character_word(uint8_t character) {
   return shell_word(std::string_view(reinterpret_cast<const char*>(&character), 1));
 }
 
-std::string line_word(uint32_t line) {
+std::string line_word(uint64_t line) {
   return line != 0 ? " (line " + std::to_string(line) + ")" : std::string();
 }
 

@@ -220,7 +220,6 @@ DosResult<uint16_t> HostDosFiles::read_file(DosHandle handle, std::span<uint8_t>
       recent->file.can_deliver(buffer.size())) {
     recent->file.deliver(buffer);
     if (recent->watches_line_ends) note_line_ends(*recent, buffer);
-    if (recent->access == platform::DosAccess::kRead) pairs_.table_read(buffer, false);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(buffer.size()));
   }
   return read_file_otherwise(handle, buffer);
@@ -237,9 +236,6 @@ DosResult<uint16_t> HostDosFiles::read_file_otherwise(DosHandle handle, std::spa
       file->file.read(buffer.first(std::min(buffer.size(), kLargestTransfer)));
   if (got.error_number != 0) return fail_with_errno<uint16_t>(got.error_number, Transfer::kReading);
   if (file->watches_line_ends) note_line_ends(*file, buffer.first(got.bytes));
-  if (file->access == platform::DosAccess::kRead) {
-    pairs_.table_read(buffer.first(got.bytes), got.bytes < buffer.size());
-  }
   return DosResult<uint16_t>::success(static_cast<uint16_t>(got.bytes));
 }
 
@@ -295,6 +291,11 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   auto node = files_.find(handle);
   if (node == files_.end()) return DosResult<Nothing>::failure(platform::dos_error::kInvalidHandle);
   const Transfer transfer = node->second.close_transfer;
+  // The table's bytes are read again after the run for the lines of pairs that collide.
+  if (pairs_.wants_lines() && node->second.access == platform::DosAccess::kRead &&
+      !table_kept_.valid()) {
+    table_kept_ = UniqueFd(::fcntl(node->second.file.fd(), F_DUPFD_CLOEXEC, 0));
+  }
   // What is still gathered goes out first; the handle is gone whatever fails.
   const int unsent = node->second.file.flush();
   const int unclosed = node->second.file.close();
@@ -307,6 +308,21 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   }
   if (unclosed != 0) return fail<Nothing>(map_host_error_at_closing(unclosed, transfer), transfer);
   return DosResult<Nothing>::success(Nothing{});
+}
+
+const PairWatch& HostDosFiles::pair_watch() {
+  if (pairs_.wants_lines() && table_kept_.valid()) {
+    const int fd = table_kept_.get();
+    pairs_.find_lines([fd](uint64_t offset, std::span<uint8_t> into) -> size_t {
+      for (;;) {
+        const ssize_t got = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<size_t>(got) : 0;
+      }
+    });
+    table_kept_.reset();
+  }
+  return pairs_;
 }
 
 HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle, RecentFile& recent) {

@@ -72,9 +72,10 @@ class HostDosFiles final : public platform::DosFileServices {
     return wrote_ ? LineFeeds::kAsExpected : LineFeeds::kBeforeCarriageReturns;
   }
 
-  // The pairs written to the files opened for writing (the output), with the lines of the files
-  // opened only for reading (the table) they came from.
-  const PairWatch& pair_watch() const { return pairs_; }
+  // The pairs written to the files opened for writing (the output), with the lines they came
+  // from where they collide: the file opened only for reading (the table) that was closed first
+  // is read again for them, at the first call.
+  const PairWatch& pair_watch();
 
   // What the host met in the calls that failed, beside the DOS codes they answered.
   std::span<const HostCause> causes_met() const { return causes_.all(); }
@@ -144,6 +145,7 @@ class HostDosFiles final : public platform::DosFileServices {
   bool after_line_end_ = false;  // the last byte looked at was a CR or a line feed after one
   CausesMet causes_;
   PairWatch pairs_;
+  UniqueFd table_kept_;  // the table, once closed, where pairs collide
 };
 
 }  // namespace uncool::host

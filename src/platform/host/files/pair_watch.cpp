@@ -1,6 +1,8 @@
 #include "platform/host/files/pair_watch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace uncool::host {
 
@@ -9,87 +11,123 @@ namespace {
 constexpr uint32_t kPieceLength = 255;
 constexpr uint8_t kCarriageReturn = '\r';
 constexpr uint8_t kLineFeed = '\n';
-// Pairs read and not yet written are at most those of a block and a line ahead; more means the
-// watch has lost the reader's way, and the oldest are let go.
-constexpr size_t kMostPairsAhead = 1024;
+// The line after the run names a few; their lines are all that is looked for.
+constexpr size_t kCollisionsWithLines = 8;
+constexpr size_t kReadSize = 64 * 1024;
+
+// The table's lines as the reader ends them, each line of two characters that is no comment
+// numbered as the pair it gives.
+class LineCounter {
+ public:
+  // Called with each pair line's number among the pairs, its two characters and its line.
+  using PairLine = std::function<void(uint64_t pair_number, uint8_t first, uint8_t second,
+                                      uint64_t line)>;
+  explicit LineCounter(PairLine pair_line) : pair_line_(std::move(pair_line)) {}
+
+  void take(const uint8_t* at, const uint8_t* end) {
+    while (at < end) {
+      if (skipping_line_feeds_) {
+        while (at < end && *at == kLineFeed) ++at;
+        if (at == end) break;
+        skipping_line_feeds_ = false;
+      }
+      const auto* cr =
+          static_cast<const uint8_t*>(std::memchr(at, kCarriageReturn, static_cast<size_t>(end - at)));
+      take_segment(at, static_cast<size_t>((cr != nullptr ? cr : end) - at));
+      if (cr == nullptr) break;
+      at = cr + 1;
+      if (collected_ > 0 && last_ == kLineFeed) {
+        take_segment(cr, 1);  // a CR after a collected LF is a character of the line
+      } else {
+        end_line();
+        ++line_;
+        skipping_line_feeds_ = true;
+      }
+    }
+  }
+  void end() {
+    if (collected_ > 0) end_line();
+  }
+
+ private:
+  void take_segment(const uint8_t* bytes, size_t count) {
+    if (count == 0) return;
+    const uint64_t total = uint64_t{collected_} + count;
+    size_t piece_start = 0;  // where the current piece starts in the segment
+    if (total > kPieceLength) {
+      // Whole pieces end inside the segment; only the last one's length and start matter.
+      const auto in_last = static_cast<uint32_t>(total % kPieceLength);
+      piece_start = count - in_last;
+      collected_ = in_last;
+    } else {
+      collected_ = static_cast<uint32_t>(total);
+    }
+    const uint32_t before = collected_ - static_cast<uint32_t>(count - piece_start);
+    if (before == 0 && piece_start < count) first_ = bytes[piece_start];
+    if (before <= 1 && collected_ >= 2) second_ = bytes[piece_start + 1 - before];
+    last_ = bytes[count - 1];
+  }
+  void end_line() {
+    if (collected_ == 2 && !(first_ == '/' && second_ == '/')) {
+      pair_line_(++pairs_, first_, second_, line_);
+    }
+    collected_ = 0;
+  }
+
+  PairLine pair_line_;
+  uint64_t line_ = 1;
+  uint64_t pairs_ = 0;
+  uint32_t collected_ = 0;  // characters of the current piece
+  uint8_t first_ = 0;
+  uint8_t second_ = 0;
+  uint8_t last_ = 0;
+  bool skipping_line_feeds_ = false;
+};
 
 }  // namespace
 
-void PairWatch::table_read(std::span<const uint8_t> bytes, bool ended) {
-  const uint8_t* at = bytes.data();
-  const uint8_t* const end = at + bytes.size();
-  while (at < end) {
-    if (skipping_line_feeds_) {
-      while (at < end && *at == kLineFeed) ++at;
-      if (at == end) break;
-      skipping_line_feeds_ = false;
+void PairWatch::collision(Replacing& replacing, uint8_t first, uint8_t second) {
+  replacing.collides = true;
+  collisions_.push_back(
+      {first, {replacing.replaced, second}, {replacing.pair_number, pairs_written_}, {}});
+}
+
+void PairWatch::find_lines(const TableReader& read) {
+  if (!wants_lines()) return;
+  lines_found_ = true;
+  const size_t with_lines = std::min(collisions_.size(), kCollisionsWithLines);
+  // The pair numbers looked for, and the last of them, after which nothing more is read.
+  uint64_t last_wanted = 0;
+  for (size_t i = 0; i < with_lines; ++i) {
+    last_wanted = std::max({last_wanted, collisions_[i].pair_numbers[0],
+                            collisions_[i].pair_numbers[1]});
+  }
+  uint64_t counted = 0;
+  LineCounter counter([&](uint64_t number, uint8_t table_first, uint8_t table_second,
+                          uint64_t line) {
+    counted = number;
+    for (size_t i = 0; i < with_lines; ++i) {
+      Collision& collision = collisions_[i];
+      for (size_t side = 0; side < 2; ++side) {
+        // The table's line is the pair reversed; a line elsewhere than the watch's count says
+        // is none.
+        if (collision.pair_numbers[side] == number && table_second == collision.replacing &&
+            table_first == collision.replaced[side]) {
+          collision.lines[side] = line;
+        }
+      }
     }
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(at, kCarriageReturn, static_cast<size_t>(end - at)));
-    take_segment(at, static_cast<size_t>((cr != nullptr ? cr : end) - at));
-    if (cr == nullptr) break;
-    at = cr + 1;
-    if (collected_ > 0 && last_ == kLineFeed) {
-      take_segment(cr, 1);  // a CR after a collected LF is a character of the line
-    } else {
-      end_line();
-      ++line_;
-      skipping_line_feeds_ = true;
-    }
-  }
-  if (ended && collected_ > 0) end_line();
-}
-
-void PairWatch::take_segment(const uint8_t* bytes, size_t count) {
-  if (count == 0) return;
-  const uint64_t total = uint64_t{collected_} + count;
-  size_t piece_start = 0;  // where the current piece starts in the segment
-  if (total > kPieceLength) {
-    // Whole pieces end inside the segment; only the last one's length and start matter.
-    const auto in_last = static_cast<uint32_t>(total % kPieceLength);
-    piece_start = count - in_last;
-    collected_ = in_last;
-  } else {
-    collected_ = static_cast<uint32_t>(total);
-  }
-  const uint32_t before = collected_ - static_cast<uint32_t>(count - piece_start);
-  if (before == 0 && piece_start < count) first_ = bytes[piece_start];
-  if (before <= 1 && collected_ >= 2) second_ = bytes[piece_start + 1 - before];
-  last_ = bytes[count - 1];
-}
-
-void PairWatch::end_line() {
-  if (collected_ == 2 && !(first_ == '/' && second_ == '/')) {
-    if (pairs_read_.size() == kMostPairsAhead) pairs_read_.pop_front();
-    pairs_read_.push_back({first_, second_, line_});
-  }
-  collected_ = 0;
-}
-
-void PairWatch::output_written(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return;
-  // The program writes each pair, then its line end.
-  const bool pair = pair_next_;
-  pair_next_ = !pair_next_;
-  if (pair && bytes.size() == 2) pair_written(bytes[0], bytes[1]);
-}
-
-void PairWatch::pair_written(uint8_t first, uint8_t second) {
-  ++pairs_written_;
-  // The pair written is the table's line reversed: `first` replaces `second` there.
-  uint32_t line = 0;
-  for (size_t i = 0; i < pairs_read_.size(); ++i) {
-    if (pairs_read_[i].first == second && pairs_read_[i].second == first) {
-      line = pairs_read_[i].line;
-      pairs_read_.erase(pairs_read_.begin(), pairs_read_.begin() + static_cast<ptrdiff_t>(i) + 1);
+  });
+  std::vector<uint8_t> block(kReadSize);
+  uint64_t offset = 0;
+  while (counted < last_wanted) {
+    const size_t got = read(offset, block);
+    if (got == 0) {
+      counter.end();
       break;
     }
-  }
-  Replacing& replacing = replacing_[first];
-  if (!replacing.met) {
-    replacing = {true, false, second, line};
-  } else if (!replacing.collides && replacing.replaced != second) {
-    replacing.collides = true;
-    collisions_.push_back({first, {replacing.replaced, second}, {replacing.line, line}});
+    counter.take(block.data(), block.data() + got);
+    offset += got;
   }
 }
 

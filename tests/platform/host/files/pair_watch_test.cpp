@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,18 @@ void write_pairs(PairWatch& watch, const std::vector<std::string>& lines) {
   }
 }
 
-// A table read in blocks of 128 bytes, as the line reader asks for it, the pairs of its lines
-// written after each block.
-PairWatch watched(const std::string& table, const std::vector<std::string>& lines) {
+// The pairs of the lines written, then the lines counted from the table, read in pieces of
+// `piece` bytes.
+PairWatch watched(const std::string& table, const std::vector<std::string>& lines,
+                  size_t piece = 7) {
   PairWatch watch;
-  for (size_t at = 0; at < table.size() || at == 0; at += 128) {
-    const std::string block = table.substr(std::min(at, table.size()), 128);
-    watch.table_read(bytes_of(block), block.size() < 128);
-    if (block.size() < 128) break;
-  }
   write_pairs(watch, lines);
+  watch.find_lines([&](uint64_t offset, std::span<uint8_t> into) -> size_t {
+    if (offset >= table.size()) return 0;
+    const size_t count = std::min({into.size(), piece, table.size() - offset});
+    std::copy_n(table.begin() + static_cast<ptrdiff_t>(offset), count, into.begin());
+    return count;
+  });
   return watch;
 }
 
@@ -101,8 +104,7 @@ TEST(PairWatchTest, APairWithoutALineIsNamedWithoutOne) {
             "uncool: uncool.ltr does not undo 'COM1:': there b replaces both a and c\n");
 }
 
-// Only the first two lines of a character are named, however many more there are, and the
-// watch keeps no more than a block ahead.
+// Only the first two lines of a character are named, however many more there are.
 TEST(PairWatchTest, ALargeTableNamesTheFirstTwoLines) {
   std::string table;
   std::vector<std::string> lines;
@@ -111,21 +113,25 @@ TEST(PairWatchTest, ALargeTableNamesTheFirstTwoLines) {
     table += line + "\r\n";
     lines.push_back(line);
   }
-  PairWatch watch;
-  size_t written = 0;
-  for (size_t at = 0; at < table.size(); at += 128) {
-    const std::string block = table.substr(at, 128);
-    watch.table_read(bytes_of(block), block.size() < 128);
-    // The pairs of the lines the block completed, as the program writes them.
-    const size_t complete = (at + block.size()) / 4;
-    write_pairs(watch, {lines.begin() + static_cast<ptrdiff_t>(written),
-                        lines.begin() + static_cast<ptrdiff_t>(complete)});
-    written = complete;
-  }
+  const PairWatch watch = watched(table, lines, 65536);
   EXPECT_EQ(watch.pairs_written(), 100000u);
   EXPECT_EQ(uninvertible_line(watch, "big.ltr"),
             "uncool: uncool.ltr does not undo big.ltr: there z replaces both a (line 1) and b "
             "(line 2)\n");
+}
+
+// Where the count loses the reader's way, the pairs are named without lines, never with wrong
+// ones.
+TEST(PairWatchTest, ALineFoundElsewhereIsNone) {
+  // The reader's own rule for a blank in the 255th place takes the blank after it: the count
+  // sees a piece " b" that the reader does not deliver, and its pairs' numbers are off by one.
+  const std::string table = std::string(254, 'x') + "  b\rab\rcb\r";
+  std::vector<std::string> lines(1, std::string(254, 'x'));
+  lines.front() += ' ';
+  lines.insert(lines.end(), {"b", "ab", "cb"});
+  const PairWatch watch = watched(table, lines);
+  EXPECT_EQ(uninvertible_line(watch, "t.ltr"),
+            "uncool: uncool.ltr does not undo t.ltr: there b replaces both a and c\n");
 }
 
 }  // namespace
