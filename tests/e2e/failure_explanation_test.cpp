@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,8 +60,7 @@ TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
        {"-x"},
        53,
        "Error 53  at pgm-ctr: 38 \nuncool: -x: the table does not exist (error 53)\n"
-       "uncool: the only options are --help and --version; a table whose name begins with '-' "
-       "is named as ./-x\n"},
+       "uncool: the only options are --help and --version; name such a file ./-x\n"},
       {"words joined into one name",
        {"my", "table.ltr"},
        53,
@@ -345,6 +345,30 @@ TEST(FailureExplanationTest, TheUndoingLineComesAfterTheFailure) {
             "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
             "2)\n");
   EXPECT_EQ(host::testing::read_file(directory / "uncool.ltr"), "ba\r\nbc\r\n");
+}
+
+// In a root without /proc, /dev/stdin names nothing: the line says to read standard input with
+// "-", which needs no /proc.
+TEST(FailureExplanationTest, AMissingDevStdinNamesTheWayWithoutProc) {
+  if (!host::testing::SmallFileSystem::enter_own_mount_namespace()) {
+    GTEST_SKIP() << "no mount namespace of its own here";
+  }
+  if (::mount("uncool-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0) {
+    GTEST_SKIP() << "/proc cannot be covered here";
+  }
+  TemporaryDirectory directory;
+  testing::ProcessOptions options;
+  options.standard_input = "ab\r\n";
+  const ProcessRun run = directory.made() ? run_uncool(directory.path(), {"/dev/stdin"}, options)
+                                          : ProcessRun{};
+  ::umount2("/proc", MNT_DETACH);
+  ASSERT_TRUE(directory.made());
+  EXPECT_EQ(run.status, 53);
+  EXPECT_EQ(run.standard_error,
+            "Error 53  at pgm-ctr: 38 \n"
+            "uncool: /dev/stdin: the table does not exist (error 53)\n"
+            "uncool: /dev/stdin needs /proc, which is not there; standard input is read with: "
+            "uncool -\n");
 }
 
 }  // namespace

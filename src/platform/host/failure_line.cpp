@@ -34,8 +34,7 @@ std::string way_out(const FailedRun& run) {
   }
   if (run.number != kTableMissing || run.file != FileConcerned::kTable) return {};
   if (run.table.starts_with('-')) {
-    return "uncool: the only options are --help and --version; a table whose name begins with "
-           "'-' is named as " +
+    return "uncool: the only options are --help and --version; name such a file " +
            shell_word("./" + run.table) + "\n";
   }
   if (names_standard_input_through_proc(run.table)) {

@@ -145,8 +145,7 @@ TEST(FailureLineTest, NamesTheFileOfTheStepAndTheWordsForWhatItDid) {
        "uncool: 'COM1:': the serial port is not present (error 68)\n"},
       {"a missing name that looks like an option", 53, 38, "--hepl",
        "uncool: --hepl: the table does not exist (error 53)\n"
-       "uncool: the only options are --help and --version; a table whose name begins with '-' "
-       "is named as ./--hepl\n"},
+       "uncool: the only options are --help and --version; name such a file ./--hepl\n"},
       {"/dev/stdin without /proc", 53, 38, "/dev/stdin",
        "uncool: /dev/stdin: the table does not exist (error 53)\n"
        "uncool: /dev/stdin needs /proc, which is not there; standard input is read with: "
