@@ -34,7 +34,8 @@ std::string uninvertible_line(const PairWatch& pairs, std::string_view table) {
             character_word(collision.replaced[1]) + line_word(collision.lines[1]);
   }
   if (collisions.size() > named) {
-    line += "; and " + std::to_string(collisions.size() - named) + " more replace more than one";
+    line += "; and " + std::string(pairs.stopped_looking() ? "at least " : "") +
+            std::to_string(collisions.size() - named) + " more replace more than one";
   }
   return line + "\n";
 }

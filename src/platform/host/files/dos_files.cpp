@@ -183,8 +183,10 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
-  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode), &waits_), info.st_dev,
-                      info.st_ino, Transfer::kWriting});
+  BufferedHostFile file(std::move(fd), S_ISREG(info.st_mode), &waits_);
+  // What the program creates is its output: its pairs are watched as they go to the host.
+  file.watch_sent(&pairs_);
+  return add(OpenFile{std::move(file), info.st_dev, info.st_ino, Transfer::kWriting});
 }
 
 DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
@@ -246,7 +248,6 @@ DosResult<uint16_t> HostDosFiles::write_file(DosHandle handle, std::span<const u
   if (recent != nullptr && handle == last_written_.handle && !bytes.empty() &&
       bytes.size() <= kLargestTransfer && recent->file.can_gather(bytes.size())) {
     recent->file.gather(bytes);
-    pairs_.output_written(bytes);
     return DosResult<uint16_t>::success(static_cast<uint16_t>(bytes.size()));
   }
   return write_file_otherwise(handle, bytes);
@@ -283,7 +284,6 @@ DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
     // The short count is met as a full disk; what filled is kept.
     causes_.note(cause_of_errno(put.error_number));
   }
-  pairs_.output_written(bytes.first(put.bytes));
   return DosResult<uint16_t>::success(static_cast<uint16_t>(put.bytes));
 }
 
@@ -291,9 +291,9 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   auto node = files_.find(handle);
   if (node == files_.end()) return DosResult<Nothing>::failure(platform::dos_error::kInvalidHandle);
   const Transfer transfer = node->second.close_transfer;
-  // The table's bytes are read again after the run for the lines of pairs that collide.
-  if (pairs_.wants_lines() && node->second.access == platform::DosAccess::kRead &&
-      !table_kept_.valid()) {
+  // The table's bytes are read again after the run for the lines of pairs that collide, which
+  // may show only once the output's last bytes have gone, after the table's close.
+  if (node->second.access == platform::DosAccess::kRead && !table_kept_.valid()) {
     table_kept_ = UniqueFd(::fcntl(node->second.file.fd(), F_DUPFD_CLOEXEC, 0));
   }
   // What is still gathered goes out first; the handle is gone whatever fails.

@@ -72,9 +72,9 @@ class HostDosFiles final : public platform::DosFileServices {
     return wrote_ ? LineFeeds::kAsExpected : LineFeeds::kBeforeCarriageReturns;
   }
 
-  // The pairs written to the files opened for writing (the output), with the lines they came
-  // from where they collide: the file opened only for reading (the table) that was closed first
-  // is read again for them, at the first call.
+  // The pairs written to the files created (the output) as far as they reached the host, with
+  // the lines they came from where they collide: the file opened only for reading (the table)
+  // that was closed first is read again for them, at the first call.
   const PairWatch& pair_watch();
 
   // What the host met in the calls that failed, beside the DOS codes they answered.

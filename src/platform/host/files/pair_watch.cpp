@@ -11,8 +11,6 @@ namespace {
 constexpr uint32_t kPieceLength = 255;
 constexpr uint8_t kCarriageReturn = '\r';
 constexpr uint8_t kLineFeed = '\n';
-// The line after the run names a few; their lines are all that is looked for.
-constexpr size_t kCollisionsWithLines = 8;
 constexpr size_t kReadSize = 64 * 1024;
 
 // The table's lines as the reader ends them, each line of two characters that is no comment
@@ -86,16 +84,25 @@ class LineCounter {
 
 }  // namespace
 
-void PairWatch::collision(Replacing& replacing, uint8_t first, uint8_t second) {
-  replacing.collides = true;
-  collisions_.push_back(
-      {first, {replacing.replaced, second}, {replacing.pair_number, pairs_written_}, {}});
+void PairWatch::noticed(uint8_t replacing, uint8_t replaced, uint64_t pair_number) {
+  if (first_replaced_[replacing] == 0) {
+    first_replaced_[replacing] = static_cast<uint16_t>(replaced + 1);
+    first_pair_[replacing] = pair_number;
+    return;
+  }
+  collisions_.push_back({replacing,
+                         {static_cast<uint8_t>(first_replaced_[replacing] - 1), replaced},
+                         {first_pair_[replacing], pair_number},
+                         {}});
+  first_replaced_[replacing] = kCollides;
+  // Enough: nothing more is looked at, in this piece or after it.
+  if (collisions_.size() == kMostCollisions) first_replaced_.fill(kCollides);
 }
 
 void PairWatch::find_lines(const TableReader& read) {
   if (!wants_lines()) return;
   lines_found_ = true;
-  const size_t with_lines = std::min(collisions_.size(), kCollisionsWithLines);
+  const size_t with_lines = collisions_.size();
   // The pair numbers looked for, and the last of them, after which nothing more is read.
   uint64_t last_wanted = 0;
   for (size_t i = 0; i < with_lines; ++i) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <vector>
@@ -9,8 +10,9 @@
 namespace uncool::host {
 
 // What the pairs written said of the table, to tell whether the table written undoes it: the
-// characters that replace more than one. While the program runs it costs a few steps a pair and
-// nothing a line: a pair is known by its number among the pairs written. Only where characters
+// characters that replace more than one. While the program runs it costs a few steps a pair, as
+// the output goes to the host, and nothing a line: a pair is known by its number among the pairs
+// written. Only where characters
 // collide are the table's lines counted, after the run, from the table's bytes: they are followed
 // as the reader ends lines (a CR ends a line unless it follows a collected LF, the LFs after it
 // are skipped, 255 characters make a piece), and lines are counted from 1 by the CRs that end
@@ -30,13 +32,30 @@ class PairWatch {
   // Reads table bytes from the offset into the span; the count read, 0 at the end or on failure.
   using TableReader = std::function<size_t(uint64_t offset, std::span<uint8_t> into)>;
 
-  // Bytes written to the output, in order: pairs and their line ends, one write each.
-  void output_written(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
-    // The program writes each pair, then its line end.
-    const bool pair = pair_next_;
-    pair_next_ = !pair_next_;
-    if (pair && bytes.size() == 2) pair_written(bytes[0], bytes[1]);
+  // Bytes of the output as they go to the host, in order. The program writes each pair and then
+  // its line end, CR LF, so that the output is records of four bytes, a pair's two first; they
+  // are looked at in bulk, as the host's file gathers them, a few steps a record.
+  void output_sent(std::span<const uint8_t> bytes) {
+    if (collisions_.size() == kMostCollisions) {
+      sent_ += bytes.size();
+      return;
+    }
+    const uint8_t* at = bytes.data();
+    const uint8_t* const end = at + bytes.size();
+    uint64_t sent = sent_;
+    sent_ += bytes.size();
+    // A record begun in an earlier piece.
+    for (; at < end && sent % kRecordBytes != 0; ++at, ++sent) {
+      if (sent % kRecordBytes == 1) look_at(first_of_record_, *at, sent / kRecordBytes);
+    }
+    const uint64_t first_record = sent / kRecordBytes;
+    const size_t whole = static_cast<size_t>(end - at) / kRecordBytes;
+    for (size_t record = 0; record < whole; ++record) {
+      look_at(at[record * kRecordBytes], at[record * kRecordBytes + 1], first_record + record);
+    }
+    at += whole * kRecordBytes;
+    if (end - at >= 2) look_at(at[0], at[1], first_record + whole);
+    if (at < end) first_of_record_ = at[0];
   }
 
   // Whether some character collides, so that the table's lines are wanted.
@@ -44,34 +63,36 @@ class PairWatch {
   // Counts the table's lines from its bytes, to give the colliding pairs theirs. Once.
   void find_lines(const TableReader& read);
 
-  // The characters that replace more than one, in the order the second one was met.
+  // The characters that replace more than one, in the order the second one was met: the first
+  // kMostCollisions of them, after which no more are looked for.
+  static constexpr size_t kMostCollisions = 8;
   const std::vector<Collision>& collisions() const { return collisions_; }
-  uint64_t pairs_written() const { return pairs_written_; }
+  // Whether there may be more than those.
+  bool stopped_looking() const { return collisions_.size() == kMostCollisions; }
+  // The pairs that reached the output.
+  uint64_t pairs_written() const { return (sent_ + 2) / kRecordBytes; }
 
  private:
-  struct Replacing {
-    bool met = false;
-    bool collides = false;
-    uint8_t replaced = 0;
-    uint64_t pair_number = 0;
-  };
+  static constexpr uint64_t kRecordBytes = 4;
 
-  void pair_written(uint8_t first, uint8_t second) {
-    ++pairs_written_;
-    // The pair written is the table's line reversed: `first` replaces `second` there.
-    Replacing& replacing = replacing_[first];
-    if (!replacing.met) {
-      replacing = {true, false, second, pairs_written_};
-    } else if (!replacing.collides && replacing.replaced != second) {
-      collision(replacing, first, second);
-    }
+  // The pair of the record (its number from 0): `replacing` replaces `replaced` in the table.
+  void look_at(uint8_t replacing, uint8_t replaced, uint64_t record) {
+    const uint16_t seen = first_replaced_[replacing];
+    if (seen != replaced + 1 && seen != kCollides) noticed(replacing, replaced, record + 1);
   }
-  void collision(Replacing& replacing, uint8_t first, uint8_t second);
+  // The first sight of a replacing character, or one more character it replaces: kept out of
+  // line, as a table's pairs mostly repeat what was seen.
+  [[gnu::noinline]] void noticed(uint8_t replacing, uint8_t replaced, uint64_t pair_number);
 
-  bool pair_next_ = true;  // the next write is a pair, not its line end
-  uint64_t pairs_written_ = 0;
+  uint64_t sent_ = 0;  // bytes of the output
+  uint8_t first_of_record_ = 0;
   bool lines_found_ = false;
-  std::array<Replacing, 256> replacing_{};
+  // Of each replacing character, the first character it replaces plus 1 (0: not met yet;
+  // kCollides: it has replaced another since, and is among the collisions), and the number of
+  // that pair.
+  static constexpr uint16_t kCollides = 0xFFFF;
+  std::array<uint16_t, 256> first_replaced_{};
+  std::array<uint64_t, 256> first_pair_{};
   std::vector<Collision> collisions_;
 };
 

@@ -19,13 +19,16 @@ std::span<const uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// The pairs the program writes for the lines given: each line of two characters that is not
-// "//", reversed, then its line end.
-void write_pairs(PairWatch& watch, const std::vector<std::string>& lines) {
+// The output the program writes for the lines given: each line of two characters that is not
+// "//", reversed, then its line end; it reaches the host in pieces of `piece` bytes.
+void write_pairs(PairWatch& watch, const std::vector<std::string>& lines, size_t piece = 6) {
+  std::string output;
   for (const std::string& line : lines) {
     if (line.size() != 2 || line == "//") continue;
-    watch.output_written(bytes_of(std::string{line[1], line[0]}));
-    watch.output_written(bytes_of("\r\n"));
+    output += std::string{line[1], line[0]} + "\r\n";
+  }
+  for (size_t at = 0; at < output.size(); at += piece) {
+    watch.output_sent(bytes_of(output.substr(at, piece)));
   }
 }
 
@@ -34,7 +37,7 @@ void write_pairs(PairWatch& watch, const std::vector<std::string>& lines) {
 PairWatch watched(const std::string& table, const std::vector<std::string>& lines,
                   size_t piece = 7) {
   PairWatch watch;
-  write_pairs(watch, lines);
+  write_pairs(watch, lines, piece);
   watch.find_lines([&](uint64_t offset, std::span<uint8_t> into) -> size_t {
     if (offset >= table.size()) return 0;
     const size_t count = std::min({into.size(), piece, table.size() - offset});
@@ -92,6 +95,24 @@ TEST(PairWatchTest, FindsTheCharactersThatReplaceMoreThanOne) {
     const PairWatch watch = watched(c.table, c.lines);
     EXPECT_EQ(uninvertible_line(watch, "t.ltr"), c.line) << c.name;
   }
+}
+
+// After a few characters that collide no more are looked for, and the line says so.
+TEST(PairWatchTest, StopsLookingAfterAFewCollisions) {
+  std::string table;
+  std::vector<std::string> lines;
+  for (const char replacing : std::string("bdfghijkl")) {
+    for (const char replaced : {'a', 'c'}) {
+      lines.push_back({replaced, replacing});
+      table += lines.back() + "\r";
+    }
+  }
+  const PairWatch watch = watched(table, lines);
+  EXPECT_TRUE(watch.stopped_looking());
+  EXPECT_EQ(uninvertible_line(watch, "t.ltr"),
+            "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
+            "2); d replaces both a (line 3) and c (line 4); f replaces both a (line 5) and c (line "
+            "6); and at least 5 more replace more than one\n");
 }
 
 // A pair whose line the watch did not see (the table came from a serial port) is still counted,
