@@ -17,7 +17,7 @@ namespace uncool {
 struct LocationWords {
   int16_t first;  // the locations it stands for: first to last, or exactly these two
   int16_t last;
-  bool range;     // "first to last" rather than "first, last"
+  bool range;  // "first to last" rather than "first, last"
   std::string_view words;
   host::FileConcerned file;
 };

@@ -162,7 +162,9 @@ TEST(FailureExplanationTest, TheLineNamesTheCauseTheHostMet) {
   };
   const Case cases[] = {
       {"a directory as the table",
-       [](const TemporaryDirectory& d, testing::ProcessOptions&) { fs::create_directory(d / "adir"); },
+       [](const TemporaryDirectory& d, testing::ProcessOptions&) {
+         fs::create_directory(d / "adir");
+       },
        {"adir"},
        75,
        "Error 75  at pgm-ctr: 38 \nuncool: adir: is a directory (error 75)\n"},
@@ -286,7 +288,9 @@ TEST(FailureExplanationTest, TheLineNamesTheCauseTheHostMet) {
 // and uncool.ltr are as they would be without it.
 TEST(FailureExplanationTest, ATableThatUncoolLtrDoesNotUndoIsNamed) {
   std::string large;
-  for (int i = 0; i < 200000; ++i) large += std::string{static_cast<char>('a' + i % 26), 'z'} + "\r\n";
+  for (int i = 0; i < 200000; ++i) {
+    large += std::string{static_cast<char>('a' + i % 26), 'z'} + "\r\n";
+  }
   struct Case {
     const char* name;
     std::string table;

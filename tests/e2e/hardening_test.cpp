@@ -35,8 +35,8 @@ Hardening hardening_of(const std::string& path) {
     std::memcpy(&segment, image.data() + at, sizeof segment);
     if (segment.p_type == PT_GNU_RELRO) found.read_only_relocations = true;
     if (segment.p_type != PT_DYNAMIC) continue;
-    for (size_t off = segment.p_offset; off + sizeof(ElfW(Dyn)) <= image.size() &&
-                                        off < segment.p_offset + segment.p_filesz;
+    for (size_t off = segment.p_offset;
+         off + sizeof(ElfW(Dyn)) <= image.size() && off < segment.p_offset + segment.p_filesz;
          off += sizeof(ElfW(Dyn))) {
       ElfW(Dyn) entry;
       std::memcpy(&entry, image.data() + off, sizeof entry);

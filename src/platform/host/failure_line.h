@@ -13,8 +13,8 @@ namespace uncool::host {
 
 // A run that ended with a run-time error, as the Linux entry knows it once the run is over.
 struct FailedRun {
-  int16_t number = 0;                           // the run-time error
-  FileConcerned file = FileConcerned::kNone;    // the file the failing step concerns
+  int16_t number = 0;                         // the run-time error
+  FileConcerned file = FileConcerned::kNone;  // the file the failing step concerns
   std::string table;  // the table's name as the command line spelled it; empty: none named
   std::vector<HostCause> causes = {};  // what the host met in the calls that failed
   // What kept the table's serial port from serving, with the device tried and what chose it;

@@ -1,8 +1,8 @@
 #include "platform/host/uninvertible_line.h"
 
-#include "platform/host/shell_word.h"
-
 #include <algorithm>
+
+#include "platform/host/shell_word.h"
 
 namespace uncool::host {
 

@@ -32,7 +32,10 @@ TEST(ShellWordTest, QuotesWhatAShellTakesApartAndEscapesControls) {
       {"a four-byte character", "\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},
       {"a byte that is no UTF-8", "caf\xe9", "'caf'$'\\351'"},
       {"a cut UTF-8 character", "a\xc3", "'a'$'\\303'"},
-      {"a C1 control in UTF-8", "a\xc2\x9b" "2J", "'a'$'\\302\\233''2J'"},
+      {"a C1 control in UTF-8",
+       "a\xc2\x9b"
+       "2J",
+       "'a'$'\\302\\233''2J'"},
       {"an overlong slash", "\xc0\xaf", "$'\\300\\257'"},
       {"a surrogate", "\xed\xa0\x80", "$'\\355\\240\\200'"},
   };

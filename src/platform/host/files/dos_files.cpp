@@ -347,8 +347,10 @@ void HostDosFiles::note_line_ends(OpenFile& file, std::span<const uint8_t> bytes
   // any other is in a line. One line feed at a time, as a table has about one a line.
   bool after_line_end = after_line_end_;
   const uint8_t* previous_line_feed = nullptr;
-  for (const uint8_t* at = begin;
-       (at = static_cast<const uint8_t*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr; ++at) {
+  const auto next_line_feed = [end](const uint8_t* from) {
+    return static_cast<const uint8_t*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+  };
+  for (const uint8_t* at = next_line_feed(begin); at != nullptr; at = next_line_feed(at + 1)) {
     if (at != begin) {
       const uint8_t before = at[-1];
       after_line_end = before == '\r' || (before == '\n' && at - 1 == previous_line_feed &&

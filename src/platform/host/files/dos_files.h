@@ -69,7 +69,8 @@ class HostDosFiles final : public platform::DosFileServices {
   LineFeeds line_feeds_read() const {
     if (!read_line_feed_in_a_line_) return LineFeeds::kAsExpected;
     if (!read_carriage_return_) return LineFeeds::kAlone;
-    return wrote_ ? LineFeeds::kAsExpected : LineFeeds::kBeforeCarriageReturns;
+    return pairs_.pairs_written() != 0 ? LineFeeds::kAsExpected
+                                       : LineFeeds::kBeforeCarriageReturns;
   }
 
   // The pairs written to the files created (the output) as far as they reached the host, with
@@ -141,7 +142,7 @@ class HostDosFiles final : public platform::DosFileServices {
   RecentFile last_written_;
   bool read_carriage_return_ = false;
   bool read_line_feed_in_a_line_ = false;
-  bool wrote_ = false;  // bytes went to a file opened for writing
+  bool wrote_ = false;  // a write to a file opened for writing was asked for
   bool after_line_end_ = false;  // the last byte looked at was a CR or a line feed after one
   CausesMet causes_;
   PairWatch pairs_;

@@ -11,23 +11,23 @@ namespace uncool::host {
 // DOS number covering several stands for, so that the Linux entry can name it.
 enum class HostCause : uint8_t {
   kNone,
-  kPermissionDenied,         // EACCES, EPERM
-  kIsDirectory,              // a directory named as a file (EISDIR, or found so by its status)
-  kTableAsOutput,            // the output is the table, still open for reading
-  kDiskFull,                 // ENOSPC
-  kQuotaReached,             // EDQUOT
-  kFileSizeLimit,            // EFBIG: the process's file size limit (SIGXFSZ is ignored)
-  kTableTooLarge,            // the program's own limit: a table of 4 GiB or more
+  kPermissionDenied,            // EACCES, EPERM
+  kIsDirectory,                 // a directory named as a file (EISDIR, or found so by its status)
+  kTableAsOutput,               // the output is the table, still open for reading
+  kDiskFull,                    // ENOSPC
+  kQuotaReached,                // EDQUOT
+  kFileSizeLimit,               // EFBIG: the process's file size limit (SIGXFSZ is ignored)
+  kTableTooLarge,               // the program's own limit: a table of 4 GiB or more
   kTemporaryDirectoryUnusable,  // the copy of a stream finds no temporary file to write
   kTemporaryDirectoryFull,      // the copy of a stream runs out of room
   kFileSizeLimitInCopy,         // the copy of a stream meets the file size limit
-  kNoDescriptorLeft,         // EMFILE: the process's limit (ulimit -n)
-  kSystemOutOfFiles,         // ENFILE: the system's table of open files is full
-  kReadOnlyFileSystem,       // EROFS
-  kSymbolicLinkLoop,         // ELOOP
-  kNameTooLong,              // ENAMETOOLONG
-  kNotADirectory,            // ENOTDIR: a part of the path is a file
-  kOtherDrive,               // a drive other than C:, which the host does not have
+  kNoDescriptorLeft,            // EMFILE: the process's limit (ulimit -n)
+  kSystemOutOfFiles,            // ENFILE: the system's table of open files is full
+  kReadOnlyFileSystem,          // EROFS
+  kSymbolicLinkLoop,            // ELOOP
+  kNameTooLong,                 // ENAMETOOLONG
+  kNotADirectory,               // ENOTDIR: a part of the path is a file
+  kOtherDrive,                  // a drive other than C:, which the host does not have
 };
 
 // The cause an errno stands for, kNone for one no DOS number hides.

@@ -18,8 +18,8 @@ constexpr size_t kReadSize = 64 * 1024;
 class LineCounter {
  public:
   // Called with each pair line's number among the pairs, its two characters and its line.
-  using PairLine = std::function<void(uint64_t pair_number, uint8_t first, uint8_t second,
-                                      uint64_t line)>;
+  using PairLine =
+      std::function<void(uint64_t pair_number, uint8_t first, uint8_t second, uint64_t line)>;
   explicit LineCounter(PairLine pair_line) : pair_line_(std::move(pair_line)) {}
 
   void take(const uint8_t* at, const uint8_t* end) {
@@ -29,8 +29,8 @@ class LineCounter {
         if (at == end) break;
         skipping_line_feeds_ = false;
       }
-      const auto* cr =
-          static_cast<const uint8_t*>(std::memchr(at, kCarriageReturn, static_cast<size_t>(end - at)));
+      const auto* cr = static_cast<const uint8_t*>(
+          std::memchr(at, kCarriageReturn, static_cast<size_t>(end - at)));
       take_segment(at, static_cast<size_t>((cr != nullptr ? cr : end) - at));
       if (cr == nullptr) break;
       at = cr + 1;
@@ -106,25 +106,25 @@ void PairWatch::find_lines(const TableReader& read) {
   // The pair numbers looked for, and the last of them, after which nothing more is read.
   uint64_t last_wanted = 0;
   for (size_t i = 0; i < with_lines; ++i) {
-    last_wanted = std::max({last_wanted, collisions_[i].pair_numbers[0],
-                            collisions_[i].pair_numbers[1]});
+    last_wanted =
+        std::max({last_wanted, collisions_[i].pair_numbers[0], collisions_[i].pair_numbers[1]});
   }
   uint64_t counted = 0;
-  LineCounter counter([&](uint64_t number, uint8_t table_first, uint8_t table_second,
-                          uint64_t line) {
-    counted = number;
-    for (size_t i = 0; i < with_lines; ++i) {
-      Collision& collision = collisions_[i];
-      for (size_t side = 0; side < 2; ++side) {
-        // The table's line is the pair reversed; a line elsewhere than the watch's count says
-        // is none.
-        if (collision.pair_numbers[side] == number && table_second == collision.replacing &&
-            table_first == collision.replaced[side]) {
-          collision.lines[side] = line;
+  LineCounter counter(
+      [&](uint64_t number, uint8_t table_first, uint8_t table_second, uint64_t line) {
+        counted = number;
+        for (size_t i = 0; i < with_lines; ++i) {
+          Collision& collision = collisions_[i];
+          for (size_t side = 0; side < 2; ++side) {
+            // The table's line is the pair reversed; a line elsewhere than the watch's count says
+            // is none.
+            if (collision.pair_numbers[side] == number && table_second == collision.replacing &&
+                table_first == collision.replaced[side]) {
+              collision.lines[side] = line;
+            }
+          }
         }
-      }
-    }
-  });
+      });
   std::vector<uint8_t> block(kReadSize);
   uint64_t offset = 0;
   while (counted < last_wanted) {

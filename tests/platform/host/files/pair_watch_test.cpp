@@ -57,35 +57,49 @@ TEST(PairWatchTest, FindsTheCharactersThatReplaceMoreThanOne) {
   const Case cases[] = {
       {"pairs that undo", "ab\r\ncd\r\nba\r\n", {"ab", "cd", "ba"}, ""},
       {"a pair twice", "ab\r\nab\r\n", {"ab", "ab"}, ""},
-      {"two replaced by one", "ab\r\ncb\r\n", {"ab", "cb"},
+      {"two replaced by one",
+       "ab\r\ncb\r\n",
+       {"ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
        "2)\n"},
-      {"comments and dropped lines between", "//\r\nab\r\n// x\r\nabc\r\n\r\ncb\r\n",
+      {"comments and dropped lines between",
+       "//\r\nab\r\n// x\r\nabc\r\n\r\ncb\r\n",
        {"//", "ab", "// x", "abc", "", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 2) and c (line "
        "6)\n"},
       {"a comment that would collide", "//\r\n//\r\n\\/\r\n", {"//", "//", "\\/"}, ""},
-      {"CR line ends and a last line without one", "xb\rab\rcb", {"xb", "ab", "cb"},
+      {"CR line ends and a last line without one",
+       "xb\rab\rcb",
+       {"xb", "ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both x (line 1) and a (line "
        "2)\n"},
-      {"line feeds skipped after a CR", "ab\r\n\n\ncb\r\n", {"ab", "cb"},
+      {"line feeds skipped after a CR",
+       "ab\r\n\n\ncb\r\n",
+       {"ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
        "2)\n"},
-      {"controls escaped", "\ta\r b\r\tb\r", {"\ta", " b", "\tb"},
+      {"controls escaped",
+       "\ta\r b\r\tb\r",
+       {"\ta", " b", "\tb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both ' ' (line 2) and $'\\t' "
        "(line 3)\n"},
-      {"a line across a block", std::string(126, 'x') + "\rab\rcb\r",
+      {"a line across a block",
+       std::string(126, 'x') + "\rab\rcb\r",
        {std::string(126, 'x'), "ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 2) and c (line "
        "3)\n"},
-      {"a piece of a long line", std::string(255, 'x') + "ab\rcb\r",
+      {"a piece of a long line",
+       std::string(255, 'x') + "ab\rcb\r",
        {std::string(255, 'x'), "ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
        "2)\n"},
-      {"an LF then a CR inside a line", "a\n\rb\rab\rcb\r", {"a\n\rb", "ab", "cb"},
+      {"an LF then a CR inside a line",
+       "a\n\rb\rab\rcb\r",
+       {"a\n\rb", "ab", "cb"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 2) and c (line "
        "3)\n"},
-      {"four characters, three named", "ab\rcb\rad\rcd\raf\rcf\rag\rcg\r",
+      {"four characters, three named",
+       "ab\rcb\rad\rcd\raf\rcf\rag\rcg\r",
        {"ab", "cb", "ad", "cd", "af", "cf", "ag", "cg"},
        "uncool: uncool.ltr does not undo t.ltr: there b replaces both a (line 1) and c (line "
        "2); d replaces both a (line 3) and c (line 4); f replaces both a (line 5) and c (line "
