@@ -49,6 +49,8 @@ std::set<std::string> misspelt_in(const std::string& path, const std::set<std::s
 }
 
 TEST(BinarySpellingTest, NoTextOfTheProgramsReadsAsAMisspelling) {
+  // A sanitizer's run-time brings texts of its own, and no package is built so.
+  if (UNCOOL_SANITIZED_BUILD) GTEST_SKIP() << "a sanitized build holds its run-time's texts too";
   const std::set<std::string> wrong = misspellings();
   if (wrong.empty()) GTEST_SKIP() << "no list of misspellings at " << kCorrections;
   for (const std::string program : {UNCOOL_BINARY, UNCOOL_PC_BINARY}) {

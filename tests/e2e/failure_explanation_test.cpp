@@ -354,19 +354,19 @@ TEST(FailureExplanationTest, TheUndoingLineComesAfterTheFailure) {
 // In a root without /proc, /dev/stdin names nothing: the line says to read standard input with
 // "-", which needs no /proc.
 TEST(FailureExplanationTest, AMissingDevStdinNamesTheWayWithoutProc) {
+  if (UNCOOL_SANITIZED_BUILD) GTEST_SKIP() << "the sanitizers' run-time needs /proc to run at all";
+  TemporaryDirectory directory;
+  ASSERT_TRUE(directory.made());
   if (!host::testing::SmallFileSystem::enter_own_mount_namespace()) {
     GTEST_SKIP() << "no mount namespace of its own here";
   }
   if (::mount("uncool-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0) {
     GTEST_SKIP() << "/proc cannot be covered here";
   }
-  TemporaryDirectory directory;
   testing::ProcessOptions options;
-  options.standard_input = "ab\r\n";
-  const ProcessRun run = directory.made() ? run_uncool(directory.path(), {"/dev/stdin"}, options)
-                                          : ProcessRun{};
+  options.standard_input = std::string("ab\r\n");
+  const ProcessRun run = run_uncool(directory.path(), {"/dev/stdin"}, options);
   ::umount2("/proc", MNT_DETACH);
-  ASSERT_TRUE(directory.made());
   EXPECT_EQ(run.status, 53);
   EXPECT_EQ(run.standard_error,
             "Error 53  at pgm-ctr: 38 \n"
