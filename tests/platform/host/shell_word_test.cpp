@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace uncool::host {
 namespace {
@@ -46,6 +51,43 @@ TEST(ShellWordTest, QuotesWhatAShellTakesApartAndEscapesControls) {
       const auto value = static_cast<unsigned char>(byte);
       EXPECT_TRUE(value >= 0x20 && value != 0x7F) << c.name << ": a control byte is written";
     }
+  }
+}
+
+// A shell reads each word back as the name it was made of, whatever bytes the name holds.
+TEST(ShellWordTest, AShellReadsTheNameBack) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash here";
+  std::mt19937 random(30);
+  std::uniform_int_distribution<int> byte(1, 255);
+  std::uniform_int_distribution<int> length(0, 12);
+  std::vector<std::string> names = {"", "'", "''", "a'b", "\\", "$x", "`id`", "\x7f", "\xc3\xa9"};
+  while (names.size() < 300) {
+    std::string name;
+    for (int i = length(random); i > 0; --i) name += static_cast<char>(byte(random));
+    names.push_back(name);
+  }
+  std::string script;
+  for (const std::string& name : names) script += "printf '%s\\0' " + shell_word(name) + "\n";
+  const std::string path = ::testing::TempDir() + "shell_word_test.sh";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << script;
+  }
+  std::string output;
+  if (FILE* pipe = ::popen(("bash " + path).c_str(), "r")) {
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+      output.append(chunk, got);
+    ::pclose(pipe);
+  }
+  std::remove(path.c_str());
+  std::vector<std::string> read_back;
+  for (size_t at = 0, nul; (nul = output.find('\0', at)) != std::string::npos; at = nul + 1) {
+    read_back.push_back(output.substr(at, nul - at));
+  }
+  ASSERT_EQ(read_back.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(read_back[i], names[i]) << shell_word(names[i]);
   }
 }
 
