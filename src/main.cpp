@@ -18,7 +18,7 @@ namespace {
 struct AfterTheRun {
   int exit_status = 0;
   std::string failure;    // the line that explains a run-time error; empty for none
-  std::string line_ends;  // the line on a table with line feeds alone; empty for none
+  std::string line_ends;  // the line on a table whose line feeds are in its lines; empty: none
   std::string undoing;    // the line on a table that uncool.ltr does not undo; empty for none
 };
 
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   }
   // The machine is gone when this returns: the report has been shown and the terminal given back.
   const AfterTheRun after = run_on_the_host(argc, argv);
-  // Then, below the report, what failed in words, and what the table's line ends did.
+  // Then, below the report, what failed in words, what the table's line ends did, and whether
+  // uncool.ltr undoes the table.
   uncool::host::write_fully(STDERR_FILENO, after.failure + after.line_ends + after.undoing);
   return after.exit_status;
 }
