@@ -4,11 +4,13 @@
 
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
+#include "location_words.h"
 #include "platform/host/death_by_signal.h"
 #include "platform/host/failure_line.h"
 #include "platform/host/lines_after_the_run.h"
 #include "platform/host/machine.h"
 #include "platform/host/signals.h"
+#include "platform/host/uninvertible_line.h"
 #include "platform/host/usage_reply.h"
 #include "reply_output.h"
 
@@ -18,7 +20,8 @@ namespace {
 struct AfterTheRun {
   int exit_status = 0;
   std::string failure;    // the line that explains a run-time error; empty for none
-  std::string line_ends;  // the line on a table with line feeds alone; empty for none
+  std::string line_ends;  // the line on a table whose line feeds are in its lines; empty: none
+  std::string undoing;    // the line on a table that uncool.ltr does not undo; empty for none
 };
 
 AfterTheRun run_on_the_host(int argc, char** argv, uncool::host::HostSignals& signals) {
@@ -33,11 +36,10 @@ AfterTheRun run_on_the_host(int argc, char** argv, uncool::host::HostSignals& si
   // and a signal ends with a status of its own.
   if (!machine.ended_by_signal() && status > uncool::kStartUpFailedStatus) {
     after.failure = uncool::host::failure_line(
-        {static_cast<int16_t>(status), location, machine.table_name()});
+        machine.failed_run(static_cast<int16_t>(status), uncool::file_concerned_at(location)));
   }
-  if (machine.table_read_line_feeds_alone()) {
-    after.line_ends = uncool::host::line_feed_table_line(machine.table_name());
-  }
+  after.line_ends = machine.line_feeds_line();
+  after.undoing = uncool::host::uninvertible_line(machine.pair_watch(), machine.table_name());
   return after;
 }
 
@@ -54,9 +56,10 @@ int main(int argc, char** argv) {
     // The machine is gone when this returns: the report has been shown and the terminal given
     // back.
     const AfterTheRun after = run_on_the_host(argc, argv, signals);
-    // Then, below the report, what failed in words, and what the table's line ends did, with the
-    // run's signals still standing.
-    uncool::host::write_lines_after_the_run(after.failure + after.line_ends, signals);
+    // Then, below the report, what failed in words, what the table's line ends did, and whether
+    // uncool.ltr undoes the table, with the run's signals still standing.
+    uncool::host::write_lines_after_the_run(after.failure + after.line_ends + after.undoing,
+                                            signals);
     exit_status = after.exit_status;
     ending_signal = signals.recorded();
   }

@@ -73,12 +73,15 @@ class Field {
  public:
   Field(const json& value, std::string name) : value_(value), name_(std::move(name)) {}
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw ScenarioError("field '" + name_ + "': " + what, name_);
+  // The words reach the message whole, from where the program keeps its text: copied in at each
+  // call, a compiler may keep them as pieces of 16 bytes, side by side, that a tool reading the
+  // program's text runs together into words that are none ("characte" "ter above").
+  [[noreturn, gnu::noinline]] void fail(std::string_view what) const {
+    throw ScenarioError(message(what), name_);
   }
   // A fault of the member's key rather than of its value.
-  [[noreturn]] void fail_key(const std::string& what) const {
-    throw ScenarioError("field '" + name_ + "': " + what, name_, ScenarioError::Part::kKey);
+  [[noreturn, gnu::noinline]] void fail_key(std::string_view what) const {
+    throw ScenarioError(message(what), name_, ScenarioError::Part::kKey);
   }
 
   const json& value() const { return value_; }
@@ -206,8 +209,16 @@ class Field {
 
  private:
   static std::string range(int64_t lowest, int64_t highest) {
-    return "expected a whole number from " + grouped_number(lowest) + " to " +
-           grouped_number(highest);
+    return joined({"expected a whole number from ", grouped_number(lowest), " to ",
+                   grouped_number(highest)});
+  }
+  std::string message(std::string_view what) const {
+    return joined({"field '", name_, "': ", what});
+  }
+  [[gnu::noinline]] static std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
   }
 
   const json& value_;

@@ -133,7 +133,10 @@ TEST(GeneratedTablesTest, RunThroughTheBuiltProgram) {
     c.setup(directory);
     const testing::ProcessRun run = run_uncool(directory.path(), c.arguments);
     EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(testing::first_line(run.standard_error), c.report.empty() ? "" : c.report + "\n")
+    // The report, where there is one, comes first; the lines after the run that tell of the table
+    // (its line feeds, pairs that do not undo it) are tested elsewhere.
+    const std::string first = testing::first_line(run.standard_error);
+    EXPECT_EQ(first.starts_with("Error ") ? first : "", c.report.empty() ? "" : c.report + "\n")
         << c.name;
     EXPECT_EQ(run.standard_output, "") << c.name;
     const std::string output = directory / "uncool.ltr";

@@ -131,7 +131,8 @@ TEST(HostFailuresTest, AReadOnlyFileSystemRefusesTheOutputAndKeepsTheTable) {
 
   const ProcessRun run = run_uncool(file_system.path(), {"table.ltr"});
   EXPECT_EQ(run.status, 70);
-  EXPECT_EQ(testing::first_line(run.standard_error), report(70, 63));
+  EXPECT_EQ(run.standard_error,
+            report(70, 63) + "uncool: uncool.ltr: read-only file system (error 70)\n");
   EXPECT_EQ(read_file(table), pairs(3));
   EXPECT_FALSE(fs::exists(file_system / "uncool.ltr"));
 }

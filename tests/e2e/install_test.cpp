@@ -3,7 +3,10 @@
 // What is installed names the documents where this build's prefix puts them, and the example
 // scenarios run on the installed uncool-pc.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +26,27 @@ using host::testing::read_file;
 using host::testing::TemporaryDirectory;
 using testing::shell_quoted;
 
+// Holds the build's install records (its manifest, the folders made) for one test at a time:
+// tests that install run side by side, and an uninstall reads the records of its own install.
+class InstallRecordsHeld {
+ public:
+  InstallRecordsHeld()
+      : fd_(::open(UNCOOL_BUILD_DIR "/install_records.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  InstallRecordsHeld(const InstallRecordsHeld&) = delete;
+  InstallRecordsHeld& operator=(const InstallRecordsHeld&) = delete;
+  ~InstallRecordsHeld() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
 // The installation into a fresh prefix; empty when it failed.
 std::string installed_into(const TemporaryDirectory& prefix) {
+  const InstallRecordsHeld held;
   const std::string command = shell_quoted(UNCOOL_CMAKE_COMMAND) + " --install " +
                               shell_quoted(UNCOOL_BUILD_DIR) + " --prefix " +
                               shell_quoted(prefix.path()) + " >/dev/null 2>&1 </dev/null";
@@ -146,6 +168,32 @@ TEST(InstallTest, TheExampleScenariosRunOnTheInstalledProgram) {
   const testing::ProcessRun check = testing::run_uncool(prefix.path(), examples, installed);
   EXPECT_EQ(check.status, 0) << check.standard_output << check.standard_error;
   EXPECT_NE(check.standard_output.find("4 ok, 0 failed"), std::string::npos) << check.standard_output;
+}
+
+// The uninstall target takes back every file the install put in place and the folders it made,
+// and leaves a folder that was there before, and what else came into it, as it was.
+TEST(InstallTest, UninstallTakesBackTheFilesAndTheFoldersItMade) {
+  TemporaryDirectory root;
+  ASSERT_TRUE(root.made());
+  // bin/ is there before, with a file of its own; nothing else of the prefix is.
+  const std::string prefix = root / "prefix";
+  std::filesystem::create_directories(prefix + "/bin");
+  host::testing::write_file(prefix + "/bin/other", "");
+  const InstallRecordsHeld held;
+  const std::string install = shell_quoted(UNCOOL_CMAKE_COMMAND) + " --install " +
+                              shell_quoted(UNCOOL_BUILD_DIR) + " --prefix " +
+                              shell_quoted(prefix) + " >/dev/null 2>&1 </dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/uncool"));
+  const std::string uninstall = shell_quoted(UNCOOL_CMAKE_COMMAND) + " --build " +
+                                shell_quoted(UNCOOL_BUILD_DIR) +
+                                " --target uninstall >/dev/null 2>&1 </dev/null";
+  ASSERT_EQ(std::system(uninstall.c_str()), 0);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+    left.insert(std::filesystem::relative(entry.path(), root.path()).string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{"prefix", "prefix/bin", "prefix/bin/other"}));
 }
 
 }  // namespace

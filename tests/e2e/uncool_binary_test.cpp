@@ -167,14 +167,18 @@ const std::vector<Case>& cases() {
        "",
        {{"uncool.ltr", ""}},
        "uncool: /proc/version: no line ends in a carriage return (CR); lines ending in LF alone "
-       "are not lines here. Add the CRs first: sed 's/$/\\r/' /proc/version > dos.ltr\n"},
+       "are not lines here. Add the CRs first: sed 's/$/\\r/' /proc/version > dos.ltr; then: "
+       "uncool dos.ltr\n"},
       {"the worked example",
        [] { write_file("table.ltr", kWorkedExample); },
        {"table.ltr"},
        std::nullopt,
        0,
        "",
-       {{"uncool.ltr", kWorkedResult}}},
+       {{"uncool.ltr", kWorkedResult}},
+       // Its pairs "ab" and " b" both replace by b.
+       "uncool: uncool.ltr does not undo table.ltr: there b replaces both a (line 2) and ' ' "
+       "(line 10)\n"},
       {"a trailing blank of the name is padding",
        [] { write_file("t.ltr", "ab\r\n"); },
        {"t.ltr", ""},

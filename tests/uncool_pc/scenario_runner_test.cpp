@@ -53,9 +53,9 @@ std::vector<std::string> scenario_files() {
   return found;
 }
 
-class ScenarioRun : public ::testing::TestWithParam<std::string> {};
+class Run : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ScenarioRun, HoldsItsExpectations) {
+TEST_P(Run, Holds) {
   const std::string scenario = GetParam();
   // The merged scenario of a table's row and what uncool-pc printed; gone with the test.
   const host::testing::TemporaryDirectory temporary("uncool-pc-");
@@ -107,8 +107,8 @@ std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioRun, ::testing::ValuesIn(scenario_files()), test_name);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioRun);
+INSTANTIATE_TEST_SUITE_P(Scenario, Run, ::testing::ValuesIn(scenario_files()), test_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Run);
 
 }  // namespace
 }  // namespace uncool::sim

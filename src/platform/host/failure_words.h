@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/files/host_cause.h"
+
 namespace uncool::host {
 
 // What a failed run was doing when it failed, as far as the words for its error depend on it.
@@ -29,26 +31,25 @@ struct ErrorWords {
 // Which file a step of the pass concerns, named in the explaining line.
 enum class FileConcerned { kNone, kTable, kOutput };
 
-// A program location of the pass as the manual's table of locations gives it.
-struct LocationWords {
-  std::string_view label;  // as the manual shows it: "38", "182, 184", "90 to 169"
-  int16_t first;           // the locations it stands for: first to last, or exactly these two
-  int16_t last;
-  bool range;              // "first to last" rather than "first, last"
+// The words for a cause the host met (files/host_cause.h) where the number covers several, said
+// in the explaining line instead of the number's general words.
+struct CauseWords {
+  int16_t number;
+  HostCause cause;
   std::string_view words;
-  FileConcerned file;
 };
 
 std::span<const ErrorWords> error_words();
-std::span<const LocationWords> location_words();
+std::span<const CauseWords> cause_words();
 
 // The words for the error in that case: the row for the case, else the number's row for any
 // case, else its first; "a run-time error" for a number that has none.
 std::string_view words_for_error(int16_t number, FailureCase failure_case);
-// The row of the location, or null for one the manual does not list.
-const LocationWords* words_for_location(int16_t location);
+// The words for the first of the causes met that the number has words for; empty for none.
+std::string_view words_for_cause(int16_t number, std::span<const HostCause> causes);
 // The manual's text of the number's entry: each row's words, its detail in brackets after them,
-// the rows joined by "; ". Empty for a number without words.
+// the rows joined by "; ", then the words of its causes after "as the host met it: ", joined by
+// "; ". Empty for a number without words.
 std::string manual_text_of_error(int16_t number);
 
 }  // namespace uncool::host

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/host/interrupt_retrying.h"
+#include "platform/host/shell_word.h"
 #include "platform/host/standard_input_name.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
@@ -99,6 +100,8 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
             platform::vector::kSerialPort1, hardware_.vectors(), &signals_),
       com2_(serial_device(environment, "UNCOOL_COM2", "/dev/ttyS1"), platform::kCom2Address,
             platform::vector::kSerialPort2, hardware_.vectors(), &signals_),
+      com1_named_(environment_value(environment, "UNCOOL_COM1").has_value()),
+      com2_named_(environment_value(environment, "UNCOOL_COM2").has_value()),
       checked_files_(files_, signal_check(), &signals_),
       checked_keyboard_(keyboard_, signal_check()),
       checked_com1_(com1_, signal_check()),
@@ -118,6 +121,40 @@ HostMachine::HostMachine(int argument_count, const char* const* arguments,
     typed_table_.echoed_on(video_.screen());
     signals_.watch_foreground(video_.screen());
   }
+}
+
+std::string HostMachine::serial_port_refusal(int index) const {
+  const HostSerialPort& port = index == 0 ? com1_ : com2_;
+  std::string refusal = port.refusal();
+  if (refusal.empty()) return refusal;
+  const std::string variable = index == 0 ? "UNCOOL_COM1" : "UNCOOL_COM2";
+  const std::string device = shell_word(port.device());
+  const bool named = index == 0 ? com1_named_ : com2_named_;
+  return (named ? variable + "=" + device : device + " (" + variable + " not set)") + ": " +
+         refusal;
+}
+
+FailedRun HostMachine::failed_run(int16_t number, FileConcerned file) const {
+  FailedRun run{number, file, table_name_};
+  const auto causes = failure_causes();
+  run.causes.assign(causes.begin(), causes.end());
+  // The port the table names: "COM1:..." or "COM2:...", in either case.
+  if (table_name_.size() >= 5 && (table_name_[3] == '1' || table_name_[3] == '2')) {
+    run.port_refusal = serial_port_refusal(table_name_[3] - '1');
+  }
+  return run;
+}
+
+std::string HostMachine::line_feeds_line() const {
+  switch (table_line_feeds()) {
+    case HostDosFiles::LineFeeds::kAlone:
+      return line_feed_table_line(table_name_, LineFeedFault::kAlone);
+    case HostDosFiles::LineFeeds::kBeforeCarriageReturns:
+      return line_feed_table_line(table_name_, LineFeedFault::kBeforeCarriageReturns);
+    case HostDosFiles::LineFeeds::kAsExpected:
+      break;
+  }
+  return {};
 }
 
 SignalCheck HostMachine::signal_check() {

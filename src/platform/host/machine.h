@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host/dos_process.h"
+#include "platform/host/failure_line.h"
 #include "platform/host/files/dos_files.h"
 #include "platform/host/machine_hardware.h"
 #include "platform/host/serial/port.h"
@@ -41,8 +42,21 @@ class HostMachine {
   bool ended_by_signal() const { return signals_.recorded() != 0; }
   // The table's name as the command line spells it; empty when none was named.
   const std::string& table_name() const { return table_name_; }
-  // What was read of the table held line feeds and not one carriage return.
-  bool table_read_line_feeds_alone() const { return files_.read_line_feeds_alone(); }
+  // What the table's line feeds did, where a line after the run tells it.
+  HostDosFiles::LineFeeds table_line_feeds() const { return files_.line_feeds_read(); }
+  // What the host met in the file calls that failed, beside the DOS codes they answered.
+  std::span<const HostCause> failure_causes() const { return files_.causes_met(); }
+  // The pairs written, with the table lines they came from.
+  const PairWatch& pair_watch() { return files_.pair_watch(); }
+  // What kept the serial port (0: COM1:, 1: COM2:) from serving, with the device tried and what
+  // chose it: "UNCOOL_COM1=/dev/ttyUSB7: no such device", "/dev/ttyS0 (UNCOOL_COM1 not set): is
+  // not a terminal". Empty when nothing is amiss.
+  std::string serial_port_refusal(int index) const;
+  // The run that ended with the run-time error `number` in a step concerning `file`, as the line
+  // after the run tells it: the table's name, the causes met, the serial port's refusal.
+  FailedRun failed_run(int16_t number, FileConcerned file) const;
+  // The line for a table whose line feeds are part of its lines; empty when they are not.
+  std::string line_feeds_line() const;
 
  private:
   // At the program's points: the screen's held output goes out; a stop asked for is carried out;
@@ -71,6 +85,8 @@ class HostMachine {
   HostDosFiles files_;
   HostSerialPort com1_;
   HostSerialPort com2_;
+  bool com1_named_ = false;  // by UNCOOL_COM1, rather than the standard device
+  bool com2_named_ = false;
   SignalCheckedDosFiles checked_files_;
   SignalCheckedKeyboard checked_keyboard_;
   SignalCheckedSerialPort checked_com1_;

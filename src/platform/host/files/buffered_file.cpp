@@ -60,6 +60,7 @@ BufferedHostFile& BufferedHostFile::operator=(BufferedHostFile&& other) noexcept
   release_reserved_room();
   fd_ = std::move(other.fd_);
   waits_ = other.waits_;
+  sent_watch_ = std::exchange(other.sent_watch_, nullptr);
   regular_ = other.regular_;
   can_reserve_ = other.can_reserve_;
   buffer_ = std::move(other.buffer_);
@@ -148,6 +149,7 @@ TransferOutcome BufferedHostFile::write_otherwise(std::span<const uint8_t> bytes
   }
   outcome = write_fully(fd_.get(), bytes, waits_);
   host_position_ += static_cast<off_t>(outcome.bytes);
+  if (sent_watch_ != nullptr) sent_watch_->output_sent(bytes.first(outcome.bytes));
   return outcome;
 }
 
@@ -155,6 +157,7 @@ int BufferedHostFile::flush() {
   if (window_ != Window::kGathered) return 0;
   const TransferOutcome put = write_fully(fd_.get(), std::span(buffer_.get(), window_end_), waits_);
   host_position_ += static_cast<off_t>(put.bytes);
+  if (sent_watch_ != nullptr) sent_watch_->output_sent(std::span(buffer_.get(), put.bytes));
   if (put.bytes < window_end_) {
     std::memmove(buffer_.get(), buffer_.get() + put.bytes, window_end_ - put.bytes);
     window_end_ -= put.bytes;

@@ -10,6 +10,7 @@
 
 #include "bytes/copy_bytes.h"
 #include "platform/host/fd_transfer.h"
+#include "platform/host/files/pair_watch.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/waits.h"
 
@@ -52,6 +53,8 @@ class BufferedHostFile {
   ~BufferedHostFile();
 
   int fd() const { return fd_.get(); }
+  // From now on every byte that goes to the host, in order, is shown to `watch` too.
+  void watch_sent(PairWatch* watch) { sent_watch_ = watch; }
 
   // Up to buffer.size() bytes from the position, all of them unless the file ends first.
   TransferOutcome read(std::span<uint8_t> buffer);
@@ -106,6 +109,7 @@ class BufferedHostFile {
 
   UniqueFd fd_;
   HostWaits* waits_ = nullptr;
+  PairWatch* sent_watch_ = nullptr;
   bool regular_ = false;
   bool can_reserve_ = false;
   std::unique_ptr<uint8_t[]> buffer_;

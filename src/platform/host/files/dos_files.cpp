@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -79,7 +80,8 @@ DosResult<DosHandle> HostDosFiles::open_file(std::string_view name, platform::Do
     return open_standard_input();
   }
   const ResolvedName resolved = resolve_dos_name(name, NameUse::kOpen, opened_name_spelling_);
-  if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
+  // A name fails to resolve only for its drive.
+  if (resolved.failed()) return refuse<DosHandle>(resolved.error_code, HostCause::kOtherDrive);
   const std::string& path = resolved.host_path;
 
   const Transfer transfer =
@@ -117,7 +119,7 @@ DosResult<DosHandle> HostDosFiles::add_opened(UniqueFd fd, platform::DosAccess a
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, transfer);
   // A directory opens for reading on the host but is no file to DOS.
   if (S_ISDIR(info.st_mode)) {
-    return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
+    return refuse<DosHandle>(platform::dos_error::kAccessDenied, HostCause::kIsDirectory);
   }
 
   bool regular = S_ISREG(info.st_mode);
@@ -131,21 +133,25 @@ DosResult<DosHandle> HostDosFiles::add_opened(UniqueFd fd, platform::DosAccess a
     if (!copy.fd.valid()) {
       // A stream longer than a position can say ends as a file of that length does.
       if (copy.failed_side == Transfer::kReading && copy.error_number == EFBIG) {
-        return DosResult<DosHandle>::failure(kDosGeneralFailure);
+        return refuse<DosHandle>(kDosGeneralFailure, HostCause::kTableTooLarge);
       }
       if (copy.failed_side == Transfer::kWriting) {
         // No room to hold the stream is a shortage of memory to the program, not a full disk;
         // the file size limit meets the copy as a full temporary directory does.
         if (is_short_of_room(copy.error_number)) {
-          return DosResult<DosHandle>::failure(platform::dos_error::kNotEnoughMemory);
+          return refuse<DosHandle>(platform::dos_error::kNotEnoughMemory,
+                                   copy.error_number == EFBIG
+                                       ? HostCause::kFileSizeLimitInCopy
+                                       : HostCause::kTemporaryDirectoryFull);
         }
         // No descriptor left for the copy is no handle left, as for any open.
         if (is_out_of_descriptors(copy.error_number)) {
-          return DosResult<DosHandle>::failure(platform::dos_error::kNoHandleLeft);
+          return refuse<DosHandle>(platform::dos_error::kNoHandleLeft,
+                                   cause_of_errno(copy.error_number));
         }
         // Any other failure of the copy is the host's own (a temporary directory that is
         // missing or closed to the program), which no table error would describe.
-        return DosResult<DosHandle>::failure(kDosGeneralFailure);
+        return refuse<DosHandle>(kDosGeneralFailure, HostCause::kTemporaryDirectoryUnusable);
       }
       return fail_with_errno<DosHandle>(copy.error_number, copy.failed_side);
     }
@@ -158,13 +164,16 @@ DosResult<DosHandle> HostDosFiles::add_opened(UniqueFd fd, platform::DosAccess a
 
 DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   const ResolvedName resolved = resolve_dos_name(name, NameUse::kCreate);
-  if (resolved.failed()) return DosResult<DosHandle>::failure(resolved.error_code);
+  if (resolved.failed()) return refuse<DosHandle>(resolved.error_code, HostCause::kOtherDrive);
   const std::string& path = resolved.host_path;
 
   struct stat existing;
   const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && (is_open(existing.st_dev, existing.st_ino) || S_ISDIR(existing.st_mode))) {
-    return DosResult<DosHandle>::failure(platform::dos_error::kAccessDenied);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    return refuse<DosHandle>(platform::dos_error::kAccessDenied, HostCause::kIsDirectory);
+  }
+  if (exists && is_open(existing.st_dev, existing.st_ino)) {
+    return refuse<DosHandle>(platform::dos_error::kAccessDenied, HostCause::kTableAsOutput);
   }
   // A FIFO or a device is only written: opened for reading too, a FIFO would have the program
   // as a reader of its own and never tell that its reader has gone.
@@ -178,8 +187,10 @@ DosResult<DosHandle> HostDosFiles::create_file(std::string_view name) {
   }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return fail_with_errno<DosHandle>(errno, Transfer::kWriting);
-  return add(OpenFile{BufferedHostFile(std::move(fd), S_ISREG(info.st_mode), &waits_), info.st_dev,
-                      info.st_ino, Transfer::kWriting});
+  BufferedHostFile file(std::move(fd), S_ISREG(info.st_mode), &waits_);
+  // What the program creates is its output: its pairs are watched as they go to the host.
+  file.watch_sent(&pairs_);
+  return add(OpenFile{std::move(file), info.st_dev, info.st_ino, Transfer::kWriting});
 }
 
 DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t offset,
@@ -202,7 +213,9 @@ DosResult<uint32_t> HostDosFiles::move_file_pointer(DosHandle handle, int32_t of
   // A pipe, FIFO or terminal has no position: DOS answers 0 for its character devices.
   if (position < 0 && errno == ESPIPE) return DosResult<uint32_t>::success(0);
   if (position < 0) return fail_with_errno<uint32_t>(errno, Transfer::kReading);
-  if (position > kLargestPosition) return DosResult<uint32_t>::failure(kDosGeneralFailure);
+  if (position > kLargestPosition) {
+    return refuse<uint32_t>(kDosGeneralFailure, HostCause::kTableTooLarge);
+  }
   return DosResult<uint32_t>::success(static_cast<uint32_t>(position));
 }
 
@@ -252,10 +265,12 @@ DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
     last_written_ = {};
     return DosResult<uint16_t>::failure(platform::dos_error::kAccessDenied);
   }
+  if (!bytes.empty()) wrote_ = true;
   if (bytes.empty()) {
     // Cuts the file at the current position; a device has nothing to cut.
     // Gathered bytes go out first, so a full disk met here is one at closing.
     if (const int error = file->file.cut_at_position()) {
+      causes_.note(cause_of_errno(error));
       return fail<uint16_t>(map_host_error_at_closing(error, Transfer::kWriting),
                             Transfer::kWriting);
     }
@@ -270,6 +285,8 @@ DosResult<uint16_t> HostDosFiles::write_file_otherwise(DosHandle handle,
     if (failure.kind != HostFailure::Kind::kFewerBytesAccepted) {
       return fail<uint16_t>(failure, Transfer::kWriting);
     }
+    // The short count is met as a full disk; what filled is kept.
+    causes_.note(cause_of_errno(put.error_number));
   }
   return DosResult<uint16_t>::success(static_cast<uint16_t>(put.bytes));
 }
@@ -278,17 +295,38 @@ DosResult<Nothing> HostDosFiles::close_file(DosHandle handle) {
   auto node = files_.find(handle);
   if (node == files_.end()) return DosResult<Nothing>::failure(platform::dos_error::kInvalidHandle);
   const Transfer transfer = node->second.close_transfer;
+  // The table's bytes are read again after the run for the lines of pairs that collide, which
+  // may show only once the output's last bytes have gone, after the table's close.
+  if (node->second.access == platform::DosAccess::kRead && !table_kept_.valid()) {
+    table_kept_ = UniqueFd(::fcntl(node->second.file.fd(), F_DUPFD_CLOEXEC, 0));
+  }
   // What is still gathered goes out first; the handle is gone whatever fails.
   const int unsent = node->second.file.flush();
   const int unclosed = node->second.file.close();
   files_.erase(node);
   last_read_ = {};
   last_written_ = {};
+  causes_.note(cause_of_errno(unsent != 0 ? unsent : unclosed));
   if (unsent != 0) {
     return fail<Nothing>(map_host_error_at_closing(unsent, Transfer::kWriting), Transfer::kWriting);
   }
   if (unclosed != 0) return fail<Nothing>(map_host_error_at_closing(unclosed, transfer), transfer);
   return DosResult<Nothing>::success(Nothing{});
+}
+
+const PairWatch& HostDosFiles::pair_watch() {
+  if (pairs_.wants_lines() && table_kept_.valid()) {
+    const int fd = table_kept_.get();
+    pairs_.find_lines([fd](uint64_t offset, std::span<uint8_t> into) -> size_t {
+      for (;;) {
+        const ssize_t got = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<size_t>(got) : 0;
+      }
+    });
+    table_kept_.reset();
+  }
+  return pairs_;
 }
 
 HostDosFiles::OpenFile* HostDosFiles::find(DosHandle handle, RecentFile& recent) {
@@ -305,15 +343,34 @@ bool HostDosFiles::is_open(dev_t device, ino_t inode) const {
 }
 
 void HostDosFiles::note_line_ends(OpenFile& file, std::span<const uint8_t> bytes) {
-  // Once a carriage return is found, the table's lines end as they should: nothing more to learn.
-  if (std::find(bytes.begin(), bytes.end(), uint8_t{'\r'}) != bytes.end()) {
-    read_carriage_return_ = true;
-    file.watches_line_ends = false;
-    return;
+  if (bytes.empty()) return;
+  const uint8_t* const begin = bytes.data();
+  const uint8_t* const end = begin + bytes.size();
+  if (!read_carriage_return_) read_carriage_return_ = std::memchr(begin, '\r', bytes.size());
+  // A line feed right after a CR, or after such a line feed, is skipped as part of a line end;
+  // any other is in a line. One line feed at a time, as a table has about one a line.
+  bool after_line_end = after_line_end_;
+  const uint8_t* previous_line_feed = nullptr;
+  const auto next_line_feed = [end](const uint8_t* from) {
+    return static_cast<const uint8_t*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+  };
+  for (const uint8_t* at = next_line_feed(begin); at != nullptr; at = next_line_feed(at + 1)) {
+    if (at != begin) {
+      const uint8_t before = at[-1];
+      after_line_end = before == '\r' || (before == '\n' && at - 1 == previous_line_feed &&
+                                           after_line_end);
+    }
+    if (!after_line_end) {
+      read_line_feed_in_a_line_ = true;
+      file.watches_line_ends = false;
+      return;
+    }
+    previous_line_feed = at;
   }
-  if (!read_line_feed_) {
-    read_line_feed_ = std::find(bytes.begin(), bytes.end(), uint8_t{'\n'}) != bytes.end();
-  }
+  const uint8_t last = end[-1];
+  after_line_end_ = last == '\r' || (last == '\n' && after_line_end);
+  // A CR has come and a pair has gone: what more line feeds do is no longer told.
+  if (read_carriage_return_ && wrote_) file.watches_line_ends = false;
 }
 
 DosResult<DosHandle> HostDosFiles::add(OpenFile file) {
@@ -352,8 +409,15 @@ DosResult<T> HostDosFiles::fail(const HostFailure& failure, Transfer transfer) {
 }
 
 template <class T>
+DosResult<T> HostDosFiles::refuse(uint16_t code, HostCause cause) {
+  causes_.note(cause);
+  return DosResult<T>::failure(code);
+}
+
+template <class T>
 DosResult<T> HostDosFiles::fail_with_errno(int error_number, Transfer transfer,
                                            ParentDirectory parent) {
+  causes_.note(cause_of_errno(error_number));
   return fail<T>(map_host_error(error_number, transfer, parent), transfer);
 }
 

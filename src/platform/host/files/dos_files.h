@@ -11,6 +11,8 @@
 #include "platform/dos_files.h"
 #include "platform/host/files/buffered_file.h"
 #include "platform/host/files/error_mapping.h"
+#include "platform/host/files/host_cause.h"
+#include "platform/host/files/pair_watch.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/waits.h"
 #include "platform/interrupt_vectors.h"
@@ -59,10 +61,25 @@ class HostDosFiles final : public platform::DosFileServices {
                                            std::span<const uint8_t> bytes) override;
   platform::DosResult<platform::Nothing> close_file(platform::DosHandle handle) override;
 
-  // Whether the bytes read from the files opened only for reading (the table) held a line feed
-  // and not one carriage return, so that their lines, ended by LF alone, were read as one. A
-  // terminal's are not counted; a stream's are those of its copy.
-  bool read_line_feeds_alone() const { return read_line_feed_ && !read_carriage_return_; }
+  // What the line feeds read from the files opened only for reading (the table) did, where it
+  // matters: line feeds the reader takes as part of a line, as it skips only those after a line's
+  // CR, alone (no CR came at all) or before the CRs (LF CR line ends) while nothing was written.
+  // A terminal's bytes are not looked at; a stream's are those of its copy.
+  enum class LineFeeds : uint8_t { kAsExpected, kAlone, kBeforeCarriageReturns };
+  LineFeeds line_feeds_read() const {
+    if (!read_line_feed_in_a_line_) return LineFeeds::kAsExpected;
+    if (!read_carriage_return_) return LineFeeds::kAlone;
+    return pairs_.pairs_written() != 0 ? LineFeeds::kAsExpected
+                                       : LineFeeds::kBeforeCarriageReturns;
+  }
+
+  // The pairs written to the files created (the output) as far as they reached the host, with
+  // the lines they came from where they collide: the file opened only for reading (the table)
+  // that was closed first is read again for them, at the first call.
+  const PairWatch& pair_watch();
+
+  // What the host met in the calls that failed, beside the DOS codes they answered.
+  std::span<const HostCause> causes_met() const { return causes_.all(); }
 
  private:
   struct OpenFile {
@@ -73,8 +90,8 @@ class HostDosFiles final : public platform::DosFileServices {
     // A read through a handle opened only for writing, or a write through one opened only for
     // reading, is refused (5) before it reaches the descriptor, as DOS refuses it.
     platform::DosAccess access = platform::DosAccess::kReadWrite;
-    // Opened only for reading and no terminal: its bytes are looked at for line ends until a
-    // carriage return is found.
+    // Opened only for reading and no terminal: its bytes are looked at for line feeds in a line
+    // until one is found, or a CR has come and something has been written.
     bool watches_line_ends = false;
   };
 
@@ -107,6 +124,9 @@ class HostDosFiles final : public platform::DosFileServices {
   // A failed call's answer: a hardware error goes to the critical-error interrupt first.
   template <class T>
   platform::DosResult<T> fail(const HostFailure& failure, Transfer transfer);
+  // A refusal of the services' own, with the cause it stands for.
+  template <class T>
+  platform::DosResult<T> refuse(uint16_t code, HostCause cause);
   template <class T>
   platform::DosResult<T> fail_with_errno(int error_number, Transfer transfer,
                                          ParentDirectory parent = ParentDirectory::kExists);
@@ -120,8 +140,13 @@ class HostDosFiles final : public platform::DosFileServices {
   // The file of the handle read last and the one written last.
   RecentFile last_read_;
   RecentFile last_written_;
-  bool read_line_feed_ = false;
   bool read_carriage_return_ = false;
+  bool read_line_feed_in_a_line_ = false;
+  bool wrote_ = false;  // a write to a file opened for writing was asked for
+  bool after_line_end_ = false;  // the last byte looked at was a CR or a line feed after one
+  CausesMet causes_;
+  PairWatch pairs_;
+  UniqueFd table_kept_;  // the table, once closed, where pairs collide
 };
 
 }  // namespace uncool::host

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/host/files/error_mapping.h"
@@ -20,6 +21,24 @@ namespace uncool::host {
 namespace {
 
 constexpr size_t kReadChunk = 256;
+
+// What an errno of opening or looking at the device says, as the line after the run words it.
+std::string device_refusal(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return "no such device";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    default: {
+      std::string words = "cannot be opened: ";
+      words += std::strerror(error_number);
+      return words;
+    }
+  }
+}
 
 }  // namespace
 
@@ -37,19 +56,36 @@ uint16_t HostSerialPort::address() const {
   return S_ISCHR(status.st_mode) ? bios_address_ : 0;
 }
 
+std::string HostSerialPort::refusal() const {
+  if (!refusal_.empty()) return refusal_;
+  struct stat status {};
+  if (device_.empty()) return "no device named";
+  if (::stat(device_.c_str(), &status) != 0) {
+    return device_refusal(errno);
+  }
+  if (!S_ISCHR(status.st_mode)) return "is not a character device";
+  return {};
+}
+
 platform::ClaimOutcome HostSerialPort::claim() {
   release();
+  refusal_.clear();
   // Without waiting for a carrier, and never as the controlling terminal.
   const int fd = open_retrying(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    const int error = errno;
     // The device may well be there: the process has no descriptor to open it with.
-    if (is_out_of_descriptors(errno)) return platform::ClaimOutcome::kNoHandleLeft;
+    if (is_out_of_descriptors(error)) return platform::ClaimOutcome::kNoHandleLeft;
+    refusal_ = device_refusal(error);
     return platform::ClaimOutcome::kAbsent;
   }
   UniqueFd opened(fd);
   // Nothing when the device is no terminal.
   std::optional<TermiosAdapter> terminal = TermiosAdapter::take_over(opened.get());
-  if (!terminal) return platform::ClaimOutcome::kAbsent;
+  if (!terminal) {
+    refusal_ = "is not a terminal";
+    return platform::ClaimOutcome::kAbsent;
+  }
   fd_ = std::move(opened);
   terminal_.emplace(std::move(*terminal));
   hung_up_ = false;
@@ -82,7 +118,10 @@ void HostSerialPort::reset() {
 }
 
 bool HostSerialPort::program(const platform::LineSettings& settings, platform::ModemControl lines) {
-  if (!terminal_ || !terminal_->apply(settings)) return false;
+  if (!terminal_ || !terminal_->apply(settings)) {
+    refusal_ = "refuses the line settings";
+    return false;
+  }
   if (!marks_started_) {
     // What the device holds now came in under the settings it had, without marks; only what
     // comes in from here on carries them. Counted after the change: a terminal that was

@@ -32,6 +32,12 @@ class HostSerialPort final : public platform::SerialPortHardware {
   // device, else 0. Looks at the path only: the device is not opened before the port is.
   uint16_t address() const;
 
+  // What kept the port from serving, in words for the line after the run ("no such device", "is
+  // not a terminal"): what the last claim or programming met, else what the path is now. Empty
+  // when nothing is amiss.
+  std::string refusal() const;
+  const std::string& device() const { return device_; }
+
   platform::ClaimOutcome claim() override;
   void release() override;
   void reset() override;
@@ -52,6 +58,7 @@ class HostSerialPort final : public platform::SerialPortHardware {
   void set_modem_control(platform::ModemControl lines);
 
   std::string device_;
+  std::string refusal_;  // what the last claim or programming met; empty: nothing
   uint16_t bios_address_;
   uint8_t vector_;
   platform::InterruptVectors& vectors_;

@@ -1,0 +1,33 @@
+# Takes back what `cmake --install` of this build put in place: every file of its manifest, then
+# the folders that install made (recorded by the install itself, see CMakeLists.txt), deepest
+# first, each only when nothing else has come into it.
+#   cmake -DMANIFEST=<build>/install_manifest.txt -DFOLDERS=<build>/install_folders.txt -P uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: no ${MANIFEST} (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" installed_files)
+foreach(installed ${installed_files})
+  if(EXISTS "${installed}" OR IS_SYMLINK "${installed}")
+    message(STATUS "Removing: ${installed}")
+    file(REMOVE "${installed}")
+    if(EXISTS "${installed}" OR IS_SYMLINK "${installed}")
+      message(SEND_ERROR "cannot remove ${installed}")
+    endif()
+  endif()
+endforeach()
+if(EXISTS "${FOLDERS}")
+  file(STRINGS "${FOLDERS}" made_folders)
+  # The longest paths first: a folder before the folder that holds it.
+  list(SORT made_folders ORDER DESCENDING)
+  foreach(folder ${made_folders})
+    if(IS_DIRECTORY "${folder}")
+      file(GLOB inside "${folder}/*" "${folder}/.*")
+      if(NOT inside)
+        message(STATUS "Removing folder: ${folder}")
+        file(REMOVE_RECURSE "${folder}")
+      endif()
+    endif()
+  endforeach()
+  file(REMOVE "${FOLDERS}")
+endif()
+file(REMOVE "${MANIFEST}")
