@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/buffered_file.h"
 #include "support/host_test_files.h"
 #include "support/process_status.h"
 #include "support/uncool_process.h"
@@ -217,7 +218,8 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     if (c.table_on_a_pipe) {
       EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
     } else {
-      EXPECT_EQ(read_file(directory / "uncool.ltr"), swapped_pairs(kPairs).substr(0, c.limit))
+      EXPECT_EQ(read_file(directory / "uncool.ltr"),
+                swapped_pairs(kPairs).substr(0, static_cast<size_t>(c.limit)))
           << c.name;
     }
   }
@@ -293,13 +295,40 @@ bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size)
   return false;
 }
 
+// The filler's length below: a table cut at the end of any read of the host's read-ahead (the
+// one place the program may be stopped at, and the table then cut or removed under it) holds a
+// part of a filler line that ends in no piece of exactly two characters, which would rightly be
+// a pair. A line is read in pieces of 255 characters.
+constexpr size_t kFillerDashes = 1024;
+constexpr size_t kFillerLine = 4 + kFillerDashes + 2;  // a pair, the dashes, CR LF
+constexpr size_t kFilledPairs = 20000;
+
+bool a_cut_at_leaves_a_pair(size_t offset) {
+  const size_t into_line = offset % kFillerLine;
+  return into_line > 4 && into_line - 4 <= kFillerDashes && (into_line - 4) % 255 == 2;
+}
+
+TEST(HostFailuresTest, NoReadOfTheTruncatedTableEndsInAPairOfDashes) {
+  constexpr size_t kTableBytes = kFilledPairs * kFillerLine;
+  constexpr size_t kRead = host::BufferedHostFile::kBufferBytes;
+  for (size_t offset = kRead; offset < kTableBytes; offset += kRead) {
+    EXPECT_FALSE(a_cut_at_leaves_a_pair(offset)) << "cut at " << offset;
+  }
+  EXPECT_NE(kFillerDashes % 255, 2u) << "a whole filler line";
+  // The rule itself, where it does cut so: 512 dashes are pieces of 255, 255 and 2.
+  EXPECT_TRUE(a_cut_at_leaves_a_pair(4 + 512));
+  EXPECT_TRUE(a_cut_at_leaves_a_pair(3 * kFillerLine + 4 + 2));
+  EXPECT_FALSE(a_cut_at_leaves_a_pair(4 + 513));
+  EXPECT_FALSE(a_cut_at_leaves_a_pair(2));
+}
+
 // A table that shrinks or goes while the program reads it: the run ends normally with the pairs
 // read up to then, whole, in order; nothing is made up and the program is not killed.
 TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
   // Each pair followed by a long line that is dropped, so that reading takes a while.
-  constexpr size_t kPairs = 20000;
-  const std::string filler = std::string(1020, '-') + "\r\n";
-  constexpr off_t kLine = 4 + 1022;  // a pair and the filler after it
+  constexpr size_t kPairs = kFilledPairs;
+  const std::string filler = std::string(kFillerDashes, '-') + "\r\n";
+  constexpr off_t kLine = kFillerLine;
   std::string table;
   std::string all_swapped;
   const std::string each = pairs(kPairs);
@@ -317,7 +346,7 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
       {"truncated to nothing",
        [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 0), 0); }, false},
       {"truncated in the middle of a line",
-       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 1000 * 1026 + 3), 0); },
+       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 1000 * kLine + 3), 0); },
        false},
       {"removed", [](const std::string& path) { EXPECT_EQ(::unlink(path.c_str()), 0); }, true},
   };

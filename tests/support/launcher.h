@@ -18,6 +18,9 @@ std::vector<std::string> launched(const std::string& program);
 // The same as words of a POSIX shell's command line, each quoted.
 std::string launched_command(const std::string& program);
 
+// Whether the launcher is qemu-user (qemu-arm, qemu-s390x, ...).
+bool launched_under_qemu_user();
+
 // Why a test of a program on its controlling terminal cannot run here, or nothing. qemu-user (7.2)
 // answers tcgetsid (TIOCGSID) with 0, so an emulated program never finds that its standard error
 // is the terminal of its session, and writes as on a teletype. Asked of the emulator the test

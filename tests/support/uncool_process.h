@@ -61,7 +61,7 @@ struct ProcessOptions {
   // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
   std::optional<rlim_t> file_size_limit;
   // The program's descriptor limit (RLIMIT_NOFILE, as `ulimit -n` sets it), set in it alone: 3
-  // leaves it its standard streams and nothing more.
+  // leaves it its standard streams and nothing more. How it is set: support/descriptor_limit.h.
   std::optional<rlim_t> descriptor_limit;
   // Longer than any run needs, counted from when the test starts to wait: a run still going then
   // has hung, and is killed.
@@ -123,9 +123,9 @@ ProcessRun run_uncool(const std::string& directory, const std::vector<std::strin
 std::string first_line(const std::string& text);
 
 // Why a run says nothing of the program, when the loader could not start it: under a low
-// descriptor limit a program linked with shared libraries (the sanitizers' build, the Debian
-// package's) or started through an emulator is not even loaded, since the loader opens each
-// library before the program runs. Nothing otherwise.
+// descriptor limit set before it starts, a static program started through an emulator that is
+// itself linked with shared libraries (qemu-user) is not even loaded, since the emulator's loader
+// opens each library first. Nothing otherwise.
 std::optional<std::string> not_loaded(const ProcessRun& run);
 
 // The unprivileged user that a test run as root can drop to, when the system has one.
