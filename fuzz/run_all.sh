@@ -42,7 +42,9 @@ for corpus in fuzz/corpus/*/; do
   wait "$pid" || status=$?
   cat "$log"
   if [ "$status" -ne 0 ] && ! { [ "$stopped" = yes ] && [ "$status" -eq 72 ]; }; then
-    if grep -q INITED "$log"; then failed="$failed $name(exploration)"; else failed="$failed $name(corpus)"; fi
+    part=corpus
+    if grep -q INITED "$log"; then part=exploration; fi
+    failed="$failed $name($part)"
   fi
 done
 rm -rf "$found"

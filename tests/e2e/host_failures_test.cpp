@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +20,8 @@
 #include <vector>
 
 #include "platform/host/files/buffered_file.h"
+#include "support/descriptor_limit.h"
 #include "support/host_test_files.h"
-#include "support/process_status.h"
 #include "support/uncool_process.h"
 
 namespace uncool {
@@ -29,7 +31,6 @@ using host::testing::read_file;
 using host::testing::SmallFileSystem;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
-using testing::process_state;
 using testing::ProcessRun;
 using testing::run_uncool;
 namespace fs = std::filesystem;
@@ -229,6 +230,7 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
 // is: with only its standard streams the program cannot open a disk table, and with one more it
 // opens the pipe's name but cannot make the copy of it that it reads.
 TEST(HostFailuresTest, NoDescriptorLeftIsNoHandleLeft) {
+  if (const auto why = testing::no_free_descriptor_unsupported()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     rlim_t limit;
@@ -274,25 +276,43 @@ std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
   return std::nullopt;
 }
 
-// Stops the program once it has read at least `from` bytes of the file but not all `size` of
-// them; whether it was stopped so. Looked for without pause: a whole run takes milliseconds.
-bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    const std::optional<off_t> offset = read_offset(pid, file);
-    if (!offset) {
-      const char state = process_state(pid);
-      if (state == 'Z' || state == '?') return false;  // it ended before it was caught
+// Takes the traced program one system call at a time until it has read at least `from` bytes of
+// the file but not all `size` of them, then makes the change while it is held there and lets it
+// go on untraced; whether it was held so. Each read ends on a system call, so the program cannot
+// read past the point while the test looks: nothing here depends on how fast either runs.
+// The traced program's next stop, as waitpid gives it; nothing once it has ended, which is left
+// for the run to be waited for.
+std::optional<int> next_stop(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
+      info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+    return std::nullopt;
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  return status;
+}
+
+bool change_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size,
+                          const std::function<void()>& change) {
+  if (!next_stop(pid)) return false;  // its stop as it starts
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int signal_to_pass = 0;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) return false;
+    signal_to_pass = 0;
+    const std::optional<int> status = next_stop(pid);
+    if (!status) return false;
+    if (WSTOPSIG(*status) != (SIGTRAP | 0x80)) {
+      signal_to_pass = WSTOPSIG(*status);  // a signal of its own, delivered as it comes
       continue;
     }
-    if (*offset < from || *offset >= size) continue;
-    ::kill(pid, SIGSTOP);
-    char state = process_state(pid);
-    while (state != 'T' && state != 'Z' && state != '?') state = process_state(pid);
-    const std::optional<off_t> stopped_at = read_offset(pid, file);
-    return state == 'T' && stopped_at && *stopped_at < size;
+    const std::optional<off_t> offset = read_offset(pid, file);
+    if (offset && *offset >= from && *offset < size) break;
   }
-  return false;
+  change();
+  ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
+  return true;
 }
 
 // The filler's length below: a table cut at the end of any read of the host's read-ahead (the
@@ -350,25 +370,23 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
        false},
       {"removed", [](const std::string& path) { EXPECT_EQ(::unlink(path.c_str()), 0); }, true},
   };
-  // A run is caught part way through its reading only when this process is scheduled in time;
-  // on a loaded machine a run may end first, and is then made again.
-  constexpr int kAttempts = 5;
   for (const Case& c : cases) {
     bool caught = false;
-    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+    {
       TemporaryDirectory directory;
       ASSERT_TRUE(directory.made());
       const std::string path = directory / "table.ltr";
       write_file(path, table);
       testing::ProcessOptions options;
+      options.traced = true;
       options.while_running = [&](pid_t pid) {
-        caught = stop_while_reading(pid, fs::canonical(path), 100 * kLine,
-                                    static_cast<off_t>(table.size()));
-        if (caught) c.change(path);
-        ::kill(pid, SIGCONT);
+        caught = change_while_reading(pid, fs::canonical(path), 100 * kLine,
+                                      static_cast<off_t>(table.size()), [&] { c.change(path); });
       };
       const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
-      if (!caught) continue;
+      if (run.status == 122) {
+        GTEST_SKIP() << "no program can be traced here (qemu-user has no ptrace)";
+      }
       EXPECT_EQ(run.status, 0) << c.name;
       EXPECT_EQ(run.standard_error, "") << c.name;
       const std::string kept = read_file(directory / "uncool.ltr");
@@ -380,8 +398,7 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
         EXPECT_LT(kept.size(), all_swapped.size()) << c.name << ": the change came too late";
       }
     }
-    EXPECT_TRUE(caught) << c.name << ": not caught while it read the table in " << kAttempts
-                        << " runs";
+    EXPECT_TRUE(caught) << c.name << ": not held while it read the table";
   }
 }
 

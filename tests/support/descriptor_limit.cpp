@@ -12,4 +12,9 @@ DescriptorLimitStart descriptor_limit_start(const std::string& program, rlim_t l
            launched_under_qemu_user() ? "QEMU_SET_ENV=" + preload : preload}};
 }
 
+std::optional<std::string> no_free_descriptor_unsupported() {
+  if (!UNCOOL_SANITIZED_BUILD) return std::nullopt;
+  return "the sanitizers' run-time needs descriptors of its own for its checks";
+}
+
 }  // namespace uncool::testing

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,11 @@ struct DescriptorLimitStart {
 };
 
 DescriptorLimitStart descriptor_limit_start(const std::string& program, rlim_t limit);
+
+// Why a built program cannot run here under a limit that leaves it no descriptor free, or
+// nothing. The sanitizers' run-time finds whether memory can be read through a pipe of its own
+// (UndefinedBehaviorSanitizer's check of an object's type does), and reports the object as bad
+// when it cannot make one.
+std::optional<std::string> no_free_descriptor_unsupported();
 
 }  // namespace uncool::testing

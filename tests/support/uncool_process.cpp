@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,7 @@ struct ChildDescriptors {
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
+  if (start.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(122);
   ::execve(argv.front(), argv.data(), envp.data());
   ::_exit(127);
 }

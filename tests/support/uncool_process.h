@@ -58,6 +58,10 @@ struct ProcessOptions {
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
+  // The program is traced by the test (PTRACE_TRACEME) and stops as it starts, so that
+  // while_running can take it one system call at a time and detach; it exits with 122 where it
+  // cannot be traced.
+  bool traced = false;
   // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
   std::optional<rlim_t> file_size_limit;
   // The program's descriptor limit (RLIMIT_NOFILE, as `ulimit -n` sets it), set in it alone: 3
