@@ -1,8 +1,11 @@
 #!/bin/sh
-# Builds the fuzz preset and runs every fuzzer of fuzz/corpus/ twice: over its whole seed corpus,
-# every input once (any crash, leak, sanitizer report or broken property fails), then a short
-# exploration from those seeds with a fixed seed, so that a failure can be rerun as it happened.
-# What an exploration finds goes to a directory of its own, never into the seeds.
+# Builds the fuzz preset and runs every fuzzer of fuzz/corpus/ once: over its whole seed corpus,
+# every input once (any crash, leak, sanitizer report or broken property fails), then from those
+# seeds a short exploration with a fixed seed, so that a failure can be rerun as it happened. The
+# seeds are loaded once, in the same run: the exploration's seconds are counted from the moment
+# the fuzzer has run them all (libFuzzer's own time limit counts from its start, and the seeds of
+# a large corpus would take it all). What an exploration finds goes to a directory of its own,
+# never into the seeds.
 #
 #   sh fuzz/run_all.sh [SECONDS]    seconds of exploration per fuzzer, 30 unless given
 #
@@ -21,16 +24,27 @@ failed=""
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
   fuzzer=build-fuzz/fuzz/$name
-  echo "== $name: every input of $corpus once"
-  if ! "$fuzzer" -runs=0 -timeout=20 -artifact_prefix="$artifacts/$name-" "$corpus"; then
-    failed="$failed $name(corpus)"
-    continue
-  fi
-  echo "== $name: $seconds s of exploration, -seed=$seed"
+  echo "== $name: every input of $corpus once, then $seconds s of exploration, -seed=$seed"
   mkdir -p "$found/$name"
-  if ! "$fuzzer" -seed="$seed" -max_total_time="$seconds" -timeout=20 \
-    -artifact_prefix="$artifacts/$name-" "$found/$name" "$corpus"; then
-    failed="$failed $name(exploration)"
+  log=$found/$name.log
+  "$fuzzer" -seed="$seed" -timeout=20 -artifact_prefix="$artifacts/$name-" \
+    "$found/$name" "$corpus" >"$log" 2>&1 &
+  pid=$!
+  # Every seed has run once when the fuzzer says INITED. It is then given the seconds, and
+  # stopped by an interrupt, after which it exits with 72; any other status is a failure.
+  while kill -0 "$pid" 2>/dev/null && ! grep -q INITED "$log"; do sleep 1; done
+  stopped=no
+  if kill -0 "$pid" 2>/dev/null; then
+    sleep "$seconds"
+    kill -INT "$pid" 2>/dev/null && stopped=yes
+  fi
+  status=0
+  wait "$pid" || status=$?
+  cat "$log"
+  if [ "$status" -ne 0 ] && ! { [ "$stopped" = yes ] && [ "$status" -eq 72 ]; }; then
+    part=corpus
+    if grep -q INITED "$log"; then part=exploration; fi
+    failed="$failed $name($part)"
   fi
 done
 rm -rf "$found"

@@ -7,7 +7,8 @@ namespace uncool {
 
 void HandlerTable::set(uint8_t vector, platform::InterruptHandler* handler) {
   assert(!installed_ && "handlers are named before start-up installs them");
-  auto entry = std::ranges::find(entries_, vector, &Entry::vector);
+  auto entry = std::find_if(entries_.begin(), entries_.end(),
+                            [vector](const Entry& e) { return e.vector == vector; });
   if (entry != entries_.end()) {
     entry->handler = handler;
     return;
@@ -17,7 +18,8 @@ void HandlerTable::set(uint8_t vector, platform::InterruptHandler* handler) {
 
 platform::InterruptHandler* HandlerTable::previous(uint8_t vector) const {
   if (!installed_) return nullptr;
-  auto entry = std::ranges::find(entries_, vector, &Entry::vector);
+  auto entry = std::find_if(entries_.begin(), entries_.end(),
+                            [vector](const Entry& e) { return e.vector == vector; });
   return entry == entries_.end() ? nullptr : entry->handler;
 }
 

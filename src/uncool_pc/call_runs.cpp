@@ -1,6 +1,8 @@
 #include "uncool_pc/call_runs.h"
 
+#include <charconv>
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 namespace uncool::sim {
@@ -44,7 +46,14 @@ std::vector<std::string> expand_call_runs(const std::vector<std::string>& writte
       continue;
     }
     const std::string call = entry.substr(0, mark);
-    const size_t count = std::stoull(entry.substr(mark + kCountMark.size()));
+    // Read into a size_t as such, so that a count it cannot hold (above 4 GiB on a 32-bit
+    // machine) is refused there as on a 64-bit one instead of wrapping.
+    const std::string_view digits = std::string_view(entry).substr(mark + kCountMark.size());
+    size_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+      throw std::out_of_range("call count out of range: " + entry);
+    }
     calls.insert(calls.end(), count, call);
   }
   return calls;

@@ -12,6 +12,7 @@ namespace uncool::sim {
 std::vector<std::string> collapse_call_runs(const std::vector<std::string>& calls);
 
 // Every call of a list written by collapse_call_runs, in order, each run as many times as it ran.
+// A count that no size_t holds is std::out_of_range, on every machine.
 std::vector<std::string> expand_call_runs(const std::vector<std::string>& written);
 
 }  // namespace uncool::sim

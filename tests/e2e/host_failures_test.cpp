@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/buffered_file.h"
+#include "support/descriptor_limit.h"
 #include "support/host_test_files.h"
 #include "support/process_status.h"
 #include "support/uncool_process.h"
@@ -28,7 +32,6 @@ using host::testing::read_file;
 using host::testing::SmallFileSystem;
 using host::testing::TemporaryDirectory;
 using host::testing::write_file;
-using testing::process_state;
 using testing::ProcessRun;
 using testing::run_uncool;
 namespace fs = std::filesystem;
@@ -218,7 +221,8 @@ TEST(HostFailuresTest, AFileSizeLimitIsAFullDisk) {
     if (c.table_on_a_pipe) {
       EXPECT_FALSE(fs::exists(directory / "uncool.ltr")) << c.name;
     } else {
-      EXPECT_EQ(read_file(directory / "uncool.ltr"), swapped_pairs(kPairs).substr(0, c.limit))
+      EXPECT_EQ(read_file(directory / "uncool.ltr"),
+                swapped_pairs(kPairs).substr(0, static_cast<size_t>(c.limit)))
           << c.name;
     }
   }
@@ -238,6 +242,7 @@ struct NoDescriptorCase {
 class NoDescriptorLeftIsNoHandleLeft : public ::testing::TestWithParam<NoDescriptorCase> {};
 
 TEST_P(NoDescriptorLeftIsNoHandleLeft, AtTheOpenOfTheTable) {
+  if (const auto why = testing::no_free_descriptor_unsupported()) GTEST_SKIP() << *why;
   const NoDescriptorCase& c = GetParam();
   TemporaryDirectory directory;
   ASSERT_TRUE(directory.made());
@@ -281,25 +286,70 @@ std::optional<off_t> read_offset(pid_t pid, const fs::path& file) {
   return std::nullopt;
 }
 
-// Stops the program once it has read at least `from` bytes of the file but not all `size` of
-// them; whether it was stopped so. Looked for without pause: a whole run takes milliseconds.
-bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    const std::optional<off_t> offset = read_offset(pid, file);
-    if (!offset) {
-      const char state = process_state(pid);
-      if (state == 'Z' || state == '?') return false;  // it ended before it was caught
+// Takes the traced program one system call at a time until it has read at least `from` bytes of
+// the file but not all `size` of them, then makes the change while it is held there and lets it
+// go on untraced; whether it was held so. Each read ends on a system call, so the program cannot
+// read past the point while the test looks: nothing here depends on how fast either runs.
+// The traced program's next stop, as waitpid gives it; nothing once it has ended, which is left
+// for the run to be waited for.
+std::optional<int> next_stop(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
+      info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+    return std::nullopt;
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return std::nullopt;
+  return status;
+}
+
+bool change_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size,
+                          const std::function<void()>& change) {
+  if (!next_stop(pid)) return false;  // its stop as it starts
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int signal_to_pass = 0;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) return false;
+    signal_to_pass = 0;
+    const std::optional<int> status = next_stop(pid);
+    if (!status) return false;
+    if (WSTOPSIG(*status) != (SIGTRAP | 0x80)) {
+      signal_to_pass = WSTOPSIG(*status);  // a signal of its own, delivered as it comes
       continue;
     }
-    if (*offset < from || *offset >= size) continue;
-    ::kill(pid, SIGSTOP);
-    char state = process_state(pid);
-    while (state != 'T' && state != 'Z' && state != '?') state = process_state(pid);
-    const std::optional<off_t> stopped_at = read_offset(pid, file);
-    return state == 'T' && stopped_at && *stopped_at < size;
+    const std::optional<off_t> offset = read_offset(pid, file);
+    if (offset && *offset >= from && *offset < size) break;
   }
-  return false;
+  change();
+  ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
+  return true;
+}
+
+// The filler's length below: a table cut at the end of any read of the host's read-ahead (the
+// one place the program may be stopped at, and the table then cut or removed under it) holds a
+// part of a filler line that ends in no piece of exactly two characters, which would rightly be
+// a pair. A line is read in pieces of 255 characters.
+constexpr size_t kFillerDashes = 1024;
+constexpr size_t kFillerLine = 4 + kFillerDashes + 2;  // a pair, the dashes, CR LF
+constexpr size_t kFilledPairs = 20000;
+
+bool a_cut_at_leaves_a_pair(size_t offset) {
+  const size_t into_line = offset % kFillerLine;
+  return into_line > 4 && into_line - 4 <= kFillerDashes && (into_line - 4) % 255 == 2;
+}
+
+TEST(HostFailuresTest, NoReadOfTheTruncatedTableEndsInAPairOfDashes) {
+  constexpr size_t kTableBytes = kFilledPairs * kFillerLine;
+  constexpr size_t kRead = host::BufferedHostFile::kBufferBytes;
+  for (size_t offset = kRead; offset < kTableBytes; offset += kRead) {
+    EXPECT_FALSE(a_cut_at_leaves_a_pair(offset)) << "cut at " << offset;
+  }
+  EXPECT_NE(kFillerDashes % 255, 2u) << "a whole filler line";
+  // The rule itself, where it does cut so: 512 dashes are pieces of 255, 255 and 2.
+  EXPECT_TRUE(a_cut_at_leaves_a_pair(4 + 512));
+  EXPECT_TRUE(a_cut_at_leaves_a_pair(3 * kFillerLine + 4 + 2));
+  EXPECT_FALSE(a_cut_at_leaves_a_pair(4 + 513));
+  EXPECT_FALSE(a_cut_at_leaves_a_pair(2));
 }
 
 // A table that shrinks or goes while the program reads it: the run ends normally with the pairs
@@ -307,9 +357,9 @@ bool stop_while_reading(pid_t pid, const fs::path& file, off_t from, off_t size)
 TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
   if (const auto why = testing::proc_missing()) GTEST_SKIP() << *why;
   // Each pair followed by a long line that is dropped, so that reading takes a while.
-  constexpr size_t kPairs = 20000;
-  const std::string filler = std::string(1020, '-') + "\r\n";
-  constexpr off_t kLine = 4 + 1022;  // a pair and the filler after it
+  constexpr size_t kPairs = kFilledPairs;
+  const std::string filler = std::string(kFillerDashes, '-') + "\r\n";
+  constexpr off_t kLine = kFillerLine;
   std::string table;
   std::string all_swapped;
   const std::string each = pairs(kPairs);
@@ -327,29 +377,27 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
       {"truncated to nothing",
        [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 0), 0); }, false},
       {"truncated in the middle of a line",
-       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 1000 * 1026 + 3), 0); },
+       [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 1000 * kLine + 3), 0); },
        false},
       {"removed", [](const std::string& path) { EXPECT_EQ(::unlink(path.c_str()), 0); }, true},
   };
-  // A run is caught part way through its reading only when this process is scheduled in time;
-  // on a loaded machine a run may end first, and is then made again.
-  constexpr int kAttempts = 5;
   for (const Case& c : cases) {
     bool caught = false;
-    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+    {
       TemporaryDirectory directory;
       ASSERT_TRUE(directory.made());
       const std::string path = directory / "table.ltr";
       write_file(path, table);
       testing::ProcessOptions options;
+      options.traced = true;
       options.while_running = [&](pid_t pid) {
-        caught = stop_while_reading(pid, fs::canonical(path), 100 * kLine,
-                                    static_cast<off_t>(table.size()));
-        if (caught) c.change(path);
-        ::kill(pid, SIGCONT);
+        caught = change_while_reading(pid, fs::canonical(path), 100 * kLine,
+                                      static_cast<off_t>(table.size()), [&] { c.change(path); });
       };
       const ProcessRun run = run_uncool(directory.path(), {"table.ltr"}, options);
-      if (!caught) continue;
+      if (run.status == 122) {
+        GTEST_SKIP() << "no program can be traced here (qemu-user has no ptrace)";
+      }
       EXPECT_EQ(run.status, 0) << c.name;
       EXPECT_EQ(run.standard_error, "") << c.name;
       const std::string kept = read_file(directory / "uncool.ltr");
@@ -361,8 +409,7 @@ TEST(HostFailuresTest, ATableTruncatedOrRemovedWhileReadEndsCleanly) {
         EXPECT_LT(kept.size(), all_swapped.size()) << c.name << ": the change came too late";
       }
     }
-    EXPECT_TRUE(caught) << c.name << ": not caught while it read the table in " << kAttempts
-                        << " runs";
+    EXPECT_TRUE(caught) << c.name << ": not held while it read the table";
   }
 }
 

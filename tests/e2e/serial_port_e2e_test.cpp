@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/descriptor_limit.h"
 #include "support/host_test_files.h"
 #include "support/pseudo_terminal.h"
 #include "support/uncool_process.h"
@@ -209,6 +210,7 @@ TEST_F(SerialPortEndToEnd, WhatACookedDeviceHeldIsOneLineStillBeingReceived) {
 // The device is there; the program has no descriptor left to open it with (only its standard
 // streams), which is no handle left, not a missing port.
 TEST_F(SerialPortEndToEnd, NoDescriptorLeftForThePortIsNoHandleLeft) {
+  if (const auto why = testing::no_free_descriptor_unsupported()) GTEST_SKIP() << *why;
   std::optional<PseudoTerminal> pty = PseudoTerminal::make();
   if (!pty) GTEST_SKIP() << "no pseudo-terminal can be made here";
   const termios before = pty->slave_settings();

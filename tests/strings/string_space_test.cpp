@@ -180,8 +180,10 @@ TEST_F(StringSpaceTest, ReleasedRoomMergesAndGoesBackToTheTop) {
 TEST_F(StringSpaceTest, BytesOfABlockAreItsOwn) {
   const StringValue a = space_.reserve_block(3);
   const StringValue b = space_.reserve_block(2);
-  std::ranges::fill(space_.bytes(a), uint8_t{0xAA});
-  std::ranges::fill(space_.bytes(b), uint8_t{0x00});
+  const auto bytes_of_a = space_.bytes(a);
+  const auto bytes_of_b = space_.bytes(b);
+  std::fill(bytes_of_a.begin(), bytes_of_a.end(), uint8_t{0xAA});
+  std::fill(bytes_of_b.begin(), bytes_of_b.end(), uint8_t{0x00});
   EXPECT_EQ(std::vector<uint8_t>(space_.bytes(a).begin(), space_.bytes(a).end()),
             std::vector<uint8_t>(3, 0xAA));
   const auto constants = space_.bytes(constants_);

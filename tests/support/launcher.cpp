@@ -30,6 +30,12 @@ std::string launched_command(const std::string& program) {
   return command;
 }
 
+bool launched_under_qemu_user() {
+  if (kLauncherWords[0] == nullptr) return false;
+  const std::string first = kLauncherWords[0];
+  return first.substr(first.find_last_of('/') + 1).starts_with("qemu-");
+}
+
 namespace {
 
 // Whether a process that makes a pseudo-terminal its controlling one sees it as its session's.

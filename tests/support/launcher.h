@@ -18,6 +18,9 @@ std::vector<std::string> launched(const std::string& program);
 // The same as words of a POSIX shell's command line, each quoted.
 std::string launched_command(const std::string& program);
 
+// Whether the launcher is qemu-user (qemu-arm, qemu-s390x, ...).
+bool launched_under_qemu_user();
+
 // Why a test of a program on its controlling terminal cannot run here, or nothing. Under qemu-user
 // (7.2) tcgetsid (TIOCGSID) answers a number that is not the session's (whatever the answer's
 // place held: 0 on one machine, a large number on another), so an emulated program never finds

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/descriptor_limit.h"
 #include "support/launcher.h"
 #include "support/read_until_end.h"
 
@@ -80,8 +82,8 @@ struct ChildDescriptors {
 // In the child, between fork and exec: only calls that are safe there. The descriptors given
 // close on exec; their copies as standard streams stay open.
 [[noreturn]] void become_program(const std::string& directory, const ProcessOptions& start,
-                                 const ChildDescriptors& from, std::vector<char*>& argv,
-                                 std::vector<char*>& envp) {
+                                 const ChildDescriptors& from, bool limit_descriptors,
+                                 std::vector<char*>& argv, std::vector<char*>& envp) {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGXFSZ}) {
     ::signal(signal_number, SIG_DFL);
   }
@@ -119,7 +121,7 @@ struct ChildDescriptors {
     const rlimit limit{*start.file_size_limit, *start.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
   }
-  if (start.descriptor_limit) {
+  if (limit_descriptors) {
     const rlimit limit{*start.descriptor_limit, *start.descriptor_limit};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(123);
   }
@@ -131,6 +133,7 @@ struct ChildDescriptors {
     if (::setrlimit(RLIMIT_CORE, &limit) != 0) ::_exit(123);
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(126);
+  if (start.traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(122);
   ::execve(argv.front(), argv.data(), envp.data());
   ::_exit(127);
 }
@@ -167,6 +170,11 @@ UncoolProcess::UncoolProcess(const std::string& directory,
   std::vector<std::string> words = launched(options.program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = environment_with(options.environment);
+  DescriptorLimitStart limit;
+  if (options.descriptor_limit) {
+    limit = descriptor_limit_start(options.program, *options.descriptor_limit);
+    environment.insert(environment.end(), limit.environment.begin(), limit.environment.end());
+  }
   std::vector<char*> argv = pointers_to(words);
   std::vector<char*> envp = pointers_to(environment);
 
@@ -194,7 +202,7 @@ UncoolProcess::UncoolProcess(const std::string& directory,
   }
   from.null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   pid_ = ::fork();
-  if (pid_ == 0) become_program(directory, options_, from, argv, envp);
+  if (pid_ == 0) become_program(directory, options_, from, limit.set_before_exec, argv, envp);
   // The program holds the terminal's slave side alone, so its end is seen as the terminal's.
   close_if_open(from.terminal);
   close_if_open(from.input);

@@ -61,10 +61,14 @@ struct ProcessOptions {
   // Called by run_uncool in the test while the program runs, with its process id. It must not
   // wait on output to a terminal, which is taken in only after it returns.
   std::function<void(pid_t)> while_running;
+  // The program is traced by the test (PTRACE_TRACEME) and stops as it starts, so that
+  // while_running can take it one system call at a time and detach; it exits with 122 where it
+  // cannot be traced.
+  bool traced = false;
   // The program's file size limit (RLIMIT_FSIZE, as `ulimit -f` sets it), set in it alone.
   std::optional<rlim_t> file_size_limit;
   // The program's descriptor limit (RLIMIT_NOFILE, as `ulimit -n` sets it), set in it alone: 3
-  // leaves it its standard streams and nothing more.
+  // leaves it its standard streams and nothing more. How it is set: support/descriptor_limit.h.
   std::optional<rlim_t> descriptor_limit;
   // The program's core file size limit (RLIMIT_CORE, as `ulimit -c` sets it), set in it alone, at
   // most to the hard limit.
@@ -130,9 +134,9 @@ ProcessRun run_uncool(const std::string& directory, const std::vector<std::strin
 std::string first_line(const std::string& text);
 
 // Why a run says nothing of the program, when the loader could not start it: under a low
-// descriptor limit a program linked with shared libraries (the sanitizers' build, the Debian
-// package's) or started through an emulator is not even loaded, since the loader opens each
-// library before the program runs. Nothing otherwise.
+// descriptor limit set before it starts, a static program started through an emulator that is
+// itself linked with shared libraries (qemu-user) is not even loaded, since the emulator's loader
+// opens each library first. Nothing otherwise.
 std::optional<std::string> not_loaded(const ProcessRun& run);
 
 // The unprivileged user that a test run as root can drop to, when the system has one.

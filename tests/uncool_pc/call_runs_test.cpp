@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,17 @@ TEST(CallRuns, WritesEachRunOnceWithItsCountAndReadsItBackExactly) {
     EXPECT_EQ(collapse_call_runs(c.calls), c.written) << c.name;
     EXPECT_EQ(expand_call_runs(c.written), c.calls) << c.name;
   }
+}
+
+// A count one past what a size_t holds (above 4 GiB on a 32-bit machine) is refused, not wrapped
+// to a small one.
+TEST(CallRuns, ACountNoSizeHoldsIsRefused) {
+  const std::string largest = std::to_string(SIZE_MAX);
+  // Both 2^32 - 1 and 2^64 - 1 end in 5, so one past it only changes the last digit.
+  const std::string past_largest = largest.substr(0, largest.size() - 1) + "6";
+  EXPECT_THROW(expand_call_runs({"read 128 -> 128 x" + past_largest}), std::out_of_range);
+  EXPECT_THROW(expand_call_runs({"close x" + largest + "0"}), std::out_of_range);
+  EXPECT_THROW(expand_call_runs({"close x99999999999999999999999"}), std::out_of_range);
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ uint32_t SimDisk::write_at(const std::string& key, uint32_t position, std::strin
     if (free_) *free_ -= static_cast<uint32_t>(end - size);
     content.resize(static_cast<size_t>(end), '\0');
   }
-  std::copy_n(bytes.begin(), count, content.begin() + position);
+  // The position lies within the content now, whose size a difference of its iterators holds.
+  std::copy_n(bytes.begin(), count,
+              content.begin() + static_cast<std::string::difference_type>(position));
   return static_cast<uint32_t>(count);
 }
 

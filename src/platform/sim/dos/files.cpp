@@ -269,7 +269,8 @@ DosResult<uint16_t> SimDosFiles::read_file(DosHandle handle, std::span<uint8_t> 
       const size_t available = content.size() - file.position;
       count = static_cast<uint16_t>(
           std::min({available, buffer.size(), size_t{std::numeric_limits<uint16_t>::max()}}));
-      std::copy_n(content.begin() + file.position, count, buffer.begin());
+      std::copy_n(content.begin() + static_cast<Bytes::difference_type>(file.position), count,
+                  buffer.begin());
     }
   }
   file.position += count;
