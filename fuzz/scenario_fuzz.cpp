@@ -9,7 +9,7 @@
 
 #include "fuzz_check.h"
 #include "platform/sim/pc/machine_halt.h"
-#include "uncool_pc/scenario_run.h"
+#include "uncool_pc/running/scenario_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using uncool::fuzzing::check;

@@ -3,7 +3,9 @@
 #   cmake -DSOURCE_DIR=<the repository> -P layering_check.cmake
 # Bottom up: bytes/, platform/ (the interfaces), platform/host/ and platform/sim/ (in which the
 # PC's hardware and BIOS, pc/, are below its DOS, dos/), the system (errors/, strings/, files/,
-# frame/, conversion/), uncool_pc/, and the two entry points.
+# frame/, conversion/), and on top the two commands, uncool/ (on Linux) and uncool_pc/ (the
+# scenario tool), each with its entry; nothing includes a command's folder but the command
+# itself. What both commands reply on their own, replies/, is reached by them alone.
 # An include is read in either form, so that "<platform/host/x.h>" is held to the same rule.
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}/src")
@@ -79,18 +81,11 @@ function(forbid_here folder)
   forbid_in(in_folder ${ARGN})
 endfunction()
 
-# In one file of src/.
-function(forbid_file file)
-  set(the_file "")
-  if(EXISTS "${SOURCE_DIR}/src/${file}")
-    set(the_file "${SOURCE_DIR}/src/${file}")
-  endif()
-  forbid_in(the_file ${ARGN})
-endfunction()
-
 set(system errors/ strings/ files/ frame/ conversion/)
-forbid(bytes platform/ ${system} uncool_pc/)
-forbid(platform ${system} uncool_pc/)
+# The two commands, and what they alone share.
+set(on_top uncool/ uncool_pc/ replies/)
+forbid(bytes platform/ ${system} ${on_top})
+forbid(platform ${system} ${on_top})
 # The interfaces need no machine.
 forbid_here(platform platform/host/ platform/sim/)
 forbid(platform/host platform/sim/)
@@ -100,8 +95,10 @@ forbid(platform/sim/pc platform/sim/dos/)
 set(above ${system})
 foreach(folder errors strings files frame conversion)
   list(REMOVE_AT above 0)
-  forbid(${folder} platform/host/ platform/sim/ uncool_pc/ ${above})
+  forbid(${folder} platform/host/ platform/sim/ ${on_top} ${above})
 endforeach()
-forbid(uncool_pc platform/host/)
-forbid_file(main.cpp platform/sim/ uncool_pc/)
-forbid_file(uncool_pc.cpp platform/host/)
+# The replies need no machine and no command.
+forbid(replies platform/host/ platform/sim/ uncool/ uncool_pc/)
+# Each command on its own machine, and neither includes the other.
+forbid(uncool platform/sim/ uncool_pc/)
+forbid(uncool_pc platform/host/ uncool/)

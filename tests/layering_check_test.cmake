@@ -45,7 +45,7 @@ endfunction()
 set(above "includes what is above it")
 set(rows
   # name                            file                               include  and what the check says
-  interface_includes_host           platform/dos_files.h               [["platform/host/signals.h"]]
+  interface_includes_host           platform/dos_files.h               [["platform/host/process/signals.h"]]
       ${above}
   interface_includes_sim            platform/machine.h                 [["platform/sim/machine.h"]]
       ${above}
@@ -71,21 +71,39 @@ set(rows
       ${above}
   system_includes_host              conversion/conversion_pass.cpp     [["platform/host/machine.h"]]
       ${above}
-  system_includes_the_tool          frame/program_run.cpp              [["uncool_pc/run.h"]]
+  system_includes_the_tool          frame/program_run.cpp              [["uncool_pc/running/run.h"]]
       ${above}
-  tool_includes_host                uncool_pc/scenario_run.cpp         [["platform/host/machine.h"]]
+  tool_includes_host                uncool_pc/running/scenario_run.cpp [["platform/host/machine.h"]]
       ${above}
-  linux_entry_includes_sim          main.cpp                           [["platform/sim/machine.h"]]
+  linux_entry_includes_sim          uncool/main.cpp                    [["platform/sim/machine.h"]]
       ${above}
-  pc_entry_includes_host            uncool_pc.cpp                      [["platform/host/machine.h"]]
+  pc_entry_includes_host            uncool_pc/main.cpp                 [["platform/host/machine.h"]]
+      ${above}
+  host_includes_the_linux_command   platform/host/machine.cpp          [["uncool/failure_words.h"]]
+      ${above}
+  system_includes_the_linux_command frame/program_run.cpp              [["uncool/usage_reply.h"]]
+      ${above}
+  tool_includes_the_linux_command   uncool_pc/running/run.cpp          [["uncool/failure_line.h"]]
+      ${above}
+  linux_command_includes_the_tool   uncool/failure_line.cpp            [["uncool_pc/running/run.h"]]
+      ${above}
+  linux_command_includes_sim        uncool/usage_reply.cpp             [["platform/sim/machine.h"]]
+      ${above}
+  system_includes_the_replies       frame/program_run.cpp              [["replies/reply_output.h"]]
+      ${above}
+  host_includes_the_replies         platform/host/machine.cpp          [["replies/version_notice.h"]]
+      ${above}
+  replies_include_a_command         replies/version_notice.h           [["uncool/usage_reply.h"]]
+      ${above}
+  replies_include_host              replies/reply_output.h             [["platform/host/machine.h"]]
       ${above}
   angle_include_of_host             files/file_table.cpp               [[<platform/host/machine.h>]]
       "as a system header: <platform/host/machine.h>"
   angle_include_of_a_program_header conversion/conversion_pass.cpp     [[<frame/run_time.h>]]
       "as a system header: <frame/run_time.h>"
-  relative_include_upwards          platform/host/terminal/screen.cpp  [["../signals.h"]]
+  relative_include_upwards          platform/host/terminal/screen.cpp  [["../process/signals.h"]]
       "relative to itself"
-  relative_include_beside           platform/host/signals.cpp          [["waits.h"]]
+  relative_include_beside           platform/host/process/signals.cpp  [["waits.h"]]
       "not rooted at src/"
   rooted_include_through_parent     files/file_table.cpp               [["strings/../frame/run_time.h"]]
       "relative to itself"
@@ -95,7 +113,15 @@ set(rows
       passes
   host_includes_an_interface        platform/host/machine.h            [["platform/machine.h"]]
       passes
-  tool_includes_the_system_and_sim  uncool_pc/scenario_run.cpp         [["platform/sim/machine.h"]]
+  tool_includes_the_system_and_sim  uncool_pc/running/scenario_run.cpp [["platform/sim/machine.h"]]
+      passes
+  linux_command_includes_replies    uncool/usage_reply.cpp             [["replies/version_notice.h"]]
+      passes
+  linux_command_includes_host       uncool/main.cpp                    [["platform/host/machine.h"]]
+      passes
+  tool_entry_includes_replies       uncool_pc/main.cpp                 [["replies/reply_output.h"]]
+      passes
+  tool_entry_includes_the_tool      uncool_pc/main.cpp                 [["uncool_pc/running/run.h"]]
       passes
   system_header_in_angles           strings/string_space.h             [[<vector>]]
       passes

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "uncool_pc/check_settings.h"
+#include "uncool_pc/check/check_settings.h"
 
 namespace uncool::sim {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "replies/version_notice.h"
 #include "support/host_test_files.h"
 #include "support/read_until_end.h"
 #include "support/uncool_process.h"
-#include "version_notice.h"
 
 namespace uncool {
 namespace {

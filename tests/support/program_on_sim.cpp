@@ -3,10 +3,10 @@
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
 #include "platform/sim/machine.h"
-#include "uncool_pc/byte_string.h"
-#include "uncool_pc/call_runs.h"
-#include "uncool_pc/program_inspection.h"
-#include "uncool_pc/transcript.h"
+#include "uncool_pc/running/program_inspection.h"
+#include "uncool_pc/transcript/byte_string.h"
+#include "uncool_pc/transcript/call_runs.h"
+#include "uncool_pc/transcript/transcript.h"
 
 namespace uncool::testing {
 

@@ -8,7 +8,7 @@ set(stamp ${CMAKE_BINARY_DIR}/profile.stamp)
 # The counts of a file, and those of the functions local to it, are found by the file's
 # auxiliary name, which follows the object's path unless it is given: each source gets the same
 # one in both programs (the libraries get it too, where it changes nothing).
-foreach(source ${PROJECT_SOURCE_DIR}/src/main.cpp ${UNCOOL_PROGRAM_SOURCES})
+foreach(source ${PROJECT_SOURCE_DIR}/src/uncool/main.cpp ${UNCOOL_PROGRAM_SOURCES})
   file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
   get_filename_component(directory ${name} DIRECTORY)
   get_filename_component(base ${name} NAME)
@@ -18,7 +18,7 @@ endforeach()
 
 # The two programs are made of the same sources with the same settings; only the profile's
 # options differ.
-add_executable(uncool_training ${PROJECT_SOURCE_DIR}/src/main.cpp)
+add_executable(uncool_training ${PROJECT_SOURCE_DIR}/src/uncool/main.cpp)
 foreach(program uncool_training uncool)
   target_sources(${program} PRIVATE ${UNCOOL_PROGRAM_SOURCES})
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/descriptors/standard_input_name.h"
+#include "platform/host/descriptors/unique_fd.h"
+#include "platform/host/process/interrupt_retrying.h"
 #include "platform/host/shell_word.h"
-#include "platform/host/standard_input_name.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/terminal/terminfo.h"
-#include "platform/host/typed_table.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host/terminal/typed_table.h"
 
 namespace uncool::host {
 
@@ -132,29 +132,6 @@ std::string HostMachine::serial_port_refusal(int index) const {
   const bool named = index == 0 ? com1_named_ : com2_named_;
   return (named ? variable + "=" + device : device + " (" + variable + " not set)") + ": " +
          refusal;
-}
-
-FailedRun HostMachine::failed_run(int16_t number, FileConcerned file) const {
-  FailedRun run{number, file, table_name_};
-  const auto causes = failure_causes();
-  run.causes.assign(causes.begin(), causes.end());
-  // The port the table names: "COM1:..." or "COM2:...", in either case.
-  if (table_name_.size() >= 5 && (table_name_[3] == '1' || table_name_[3] == '2')) {
-    run.port_refusal = serial_port_refusal(table_name_[3] - '1');
-  }
-  return run;
-}
-
-std::string HostMachine::line_feeds_line() const {
-  switch (table_line_feeds()) {
-    case HostDosFiles::LineFeeds::kAlone:
-      return line_feed_table_line(table_name_, LineFeedFault::kAlone);
-    case HostDosFiles::LineFeeds::kBeforeCarriageReturns:
-      return line_feed_table_line(table_name_, LineFeedFault::kBeforeCarriageReturns);
-    case HostDosFiles::LineFeeds::kAsExpected:
-      break;
-  }
-  return {};
 }
 
 SignalCheck HostMachine::signal_check() {

@@ -1,18 +1,18 @@
 #pragma once
 
+#include <span>
 #include <string>
 
-#include "platform/host/dos_process.h"
-#include "platform/host/failure_line.h"
+#include "platform/host/descriptors/standard_descriptors.h"
 #include "platform/host/files/dos_files.h"
 #include "platform/host/machine_hardware.h"
+#include "platform/host/process/dos_process.h"
+#include "platform/host/process/signal_checked_services.h"
+#include "platform/host/process/signals.h"
 #include "platform/host/serial/port.h"
-#include "platform/host/signal_checked_services.h"
-#include "platform/host/signals.h"
-#include "platform/host/standard_descriptors.h"
 #include "platform/host/terminal/bios_keyboard.h"
 #include "platform/host/terminal/bios_video.h"
-#include "platform/host/typed_table.h"
+#include "platform/host/terminal/typed_table.h"
 #include "platform/machine.h"
 
 namespace uncool::host {
@@ -52,11 +52,6 @@ class HostMachine {
   // chose it: "UNCOOL_COM1=/dev/ttyUSB7: no such device", "/dev/ttyS0 (UNCOOL_COM1 not set): is
   // not a terminal". Empty when nothing is amiss.
   std::string serial_port_refusal(int index) const;
-  // The run that ended with the run-time error `number` in a step concerning `file`, as the line
-  // after the run tells it: the table's name, the causes met, the serial port's refusal.
-  FailedRun failed_run(int16_t number, FileConcerned file) const;
-  // The line for a table whose line feeds are part of its lines; empty when they are not.
-  std::string line_feeds_line() const;
 
  private:
   // At the program's points: the screen's held output goes out; a stop asked for is carried out;

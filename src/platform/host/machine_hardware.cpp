@@ -2,8 +2,8 @@
 
 #include <time.h>
 
+#include "platform/host/process/signals.h"
 #include "platform/host/serial/port.h"
-#include "platform/host/signals.h"
 
 namespace uncool::host {
 

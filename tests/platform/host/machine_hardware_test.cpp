@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "platform/host/signals.h"
+#include "platform/host/process/signals.h"
 
 namespace uncool::host {
 namespace {

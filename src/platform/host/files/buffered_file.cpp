@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/host/files/error_mapping.h"
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -9,10 +9,10 @@
 #include <span>
 
 #include "bytes/copy_bytes.h"
-#include "platform/host/fd_transfer.h"
+#include "platform/host/descriptors/fd_transfer.h"
+#include "platform/host/descriptors/unique_fd.h"
 #include "platform/host/files/pair_watch.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/waits.h"
+#include "platform/host/process/waits.h"
 
 namespace uncool::host {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/host/fd_transfer.h"
+#include "platform/host/descriptors/fd_transfer.h"
 #include "platform/host/files/path_resolver.h"
 #include "platform/host/files/seekable_copy.h"
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

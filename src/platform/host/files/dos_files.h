@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/host/descriptors/unique_fd.h"
 #include "platform/host/files/buffered_file.h"
 #include "platform/host/files/error_mapping.h"
 #include "platform/host/files/host_cause.h"
 #include "platform/host/files/pair_watch.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/waits.h"
+#include "platform/host/process/waits.h"
 #include "platform/interrupt_vectors.h"
 
 namespace uncool::host {

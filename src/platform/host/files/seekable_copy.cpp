@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/host/fd_transfer.h"
+#include "platform/host/descriptors/fd_transfer.h"
 #include "platform/host/files/temporary_file.h"
 
 namespace uncool::host {

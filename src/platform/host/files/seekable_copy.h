@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/host/descriptors/unique_fd.h"
 #include "platform/host/files/error_mapping.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/waits.h"
+#include "platform/host/process/waits.h"
 
 namespace uncool::host {
 

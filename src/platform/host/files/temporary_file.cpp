@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

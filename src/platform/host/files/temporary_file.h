@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/unique_fd.h"
+#include "platform/host/descriptors/unique_fd.h"
 
 namespace uncool::host {
 

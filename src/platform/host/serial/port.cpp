@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/host/files/error_mapping.h"
-#include "platform/host/interrupt_retrying.h"
-#include "platform/host/signals.h"
+#include "platform/host/process/interrupt_retrying.h"
+#include "platform/host/process/signals.h"
 
 namespace uncool::host {
 

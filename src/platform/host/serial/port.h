@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/descriptors/unique_fd.h"
+#include "platform/host/process/waits.h"
 #include "platform/host/serial/line_error_marks.h"
 #include "platform/host/serial/termios_adapter.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/waits.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/serial_port_hardware.h"
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "platform/host/fd_transfer.h"
-#include "platform/host/waits.h"
+#include "platform/host/descriptors/fd_transfer.h"
+#include "platform/host/process/waits.h"
 
 namespace uncool::host {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/bios_video.h"
-#include "platform/host/held_terminal.h"
+#include "platform/host/terminal/held_terminal.h"
 
 namespace uncool::host {
 

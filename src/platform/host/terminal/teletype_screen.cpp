@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/host/descriptor_not_blocking.h"
-#include "platform/host/fd_transfer.h"
+#include "platform/host/descriptors/descriptor_not_blocking.h"
+#include "platform/host/descriptors/fd_transfer.h"
 
 namespace uncool::host {
 

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/host/fd_transfer.h"
-#include "platform/host/interrupt_retrying.h"
+#include "platform/host/descriptors/fd_transfer.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "platform/host/descriptors/unique_fd.h"
+#include "platform/host/process/waits.h"
 #include "platform/host/terminal/screen.h"
-#include "platform/host/unique_fd.h"
-#include "platform/host/waits.h"
 
 namespace uncool::host {
 

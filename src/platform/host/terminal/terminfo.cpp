@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/host/fd_transfer.h"
-#include "platform/host/interrupt_retrying.h"
-#include "platform/host/unique_fd.h"
+#include "platform/host/descriptors/fd_transfer.h"
+#include "platform/host/descriptors/unique_fd.h"
+#include "platform/host/process/interrupt_retrying.h"
 
 namespace uncool::host {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/uninvertible_line.h"
+#include "uncool/uninvertible_line.h"
 
 namespace uncool::host {
 namespace {

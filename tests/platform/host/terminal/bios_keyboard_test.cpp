@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/host/unique_fd.h"
+#include "platform/host/descriptors/unique_fd.h"
 
 namespace uncool::host {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/descriptors/unique_fd.h"
 #include "platform/host/terminal/teletype_screen.h"
 #include "platform/host/terminal/terminal_screen.h"
-#include "platform/host/unique_fd.h"
 #include "support/read_until_end.h"
 
 namespace uncool::host {

@@ -8,7 +8,7 @@
 #include "conversion/conversion_pass.h"
 #include "frame/program_run.h"
 #include "platform/sim/machine.h"
-#include "uncool_pc/transcript.h"
+#include "uncool_pc/transcript/transcript.h"
 
 namespace uncool::sim {
 namespace {
