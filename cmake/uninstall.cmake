@@ -1,12 +1,17 @@
 # Takes back what `cmake --install` of this build put in place: every file of its manifest, then
 # the folders that install made (recorded by the install itself, see CMakeLists.txt), deepest
-# first, each only when nothing else has come into it.
+# first, each only when nothing else has come into it. An install staged under DESTDIR is taken
+# back with the same DESTDIR: the manifest names the files without it.
 #   cmake -DMANIFEST=<build>/install_manifest.txt -DFOLDERS=<build>/install_folders.txt -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "nothing to uninstall: no ${MANIFEST} (run cmake --install first)")
 endif()
 file(STRINGS "${MANIFEST}" installed_files)
+set(staged "$ENV{DESTDIR}")
 foreach(installed ${installed_files})
+  if(staged AND NOT installed MATCHES "^${staged}")
+    set(installed "${staged}${installed}")
+  endif()
   if(EXISTS "${installed}" OR IS_SYMLINK "${installed}")
     message(STATUS "Removing: ${installed}")
     file(REMOVE "${installed}")

@@ -173,27 +173,42 @@ TEST(InstallTest, TheExampleScenariosRunOnTheInstalledProgram) {
 // The uninstall target takes back every file the install put in place and the folders it made,
 // and leaves a folder that was there before, and what else came into it, as it was.
 TEST(InstallTest, UninstallTakesBackTheFilesAndTheFoldersItMade) {
-  TemporaryDirectory root;
-  ASSERT_TRUE(root.made());
-  // bin/ is there before, with a file of its own; nothing else of the prefix is.
-  const std::string prefix = root / "prefix";
-  std::filesystem::create_directories(prefix + "/bin");
-  host::testing::write_file(prefix + "/bin/other", "");
-  const InstallRecordsHeld held;
-  const std::string install = shell_quoted(UNCOOL_CMAKE_COMMAND) + " --install " +
-                              shell_quoted(UNCOOL_BUILD_DIR) + " --prefix " +
-                              shell_quoted(prefix) + " >/dev/null 2>&1 </dev/null";
-  ASSERT_EQ(std::system(install.c_str()), 0);
-  ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/uncool"));
-  const std::string uninstall = shell_quoted(UNCOOL_CMAKE_COMMAND) + " --build " +
+  // Into a prefix of its own, or staged under DESTDIR (the manifest then names the files without
+  // it, and the uninstall must add it, not reach for the configured prefix itself).
+  for (const bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged under DESTDIR" : "into a prefix");
+    TemporaryDirectory root;
+    ASSERT_TRUE(root.made());
+    // bin/ is there before, with a file of its own; nothing else of the prefix is.
+    const std::string prefix =
+        staged ? root / ("stage" + std::string(UNCOOL_INSTALL_PREFIX)) : root / "prefix";
+    std::filesystem::create_directories(prefix + "/bin");
+    host::testing::write_file(prefix + "/bin/other", "");
+    const InstallRecordsHeld held;
+    const std::string environment =
+        staged ? "DESTDIR=" + shell_quoted(root / "stage") + " " : std::string();
+    const std::string install = environment + shell_quoted(UNCOOL_CMAKE_COMMAND) + " --install " +
                                 shell_quoted(UNCOOL_BUILD_DIR) +
-                                " --target uninstall >/dev/null 2>&1 </dev/null";
-  ASSERT_EQ(std::system(uninstall.c_str()), 0);
-  std::set<std::string> left;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
-    left.insert(std::filesystem::relative(entry.path(), root.path()).string());
+                                (staged ? std::string() : " --prefix " + shell_quoted(prefix)) +
+                                " >/dev/null 2>&1 </dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/uncool"));
+    const std::string uninstall = environment + shell_quoted(UNCOOL_CMAKE_COMMAND) + " --build " +
+                                  shell_quoted(UNCOOL_BUILD_DIR) +
+                                  " --target uninstall >/dev/null 2>&1 </dev/null";
+    ASSERT_EQ(std::system(uninstall.c_str()), 0);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+      left.insert(std::filesystem::relative(entry.path(), root.path()).string());
+    }
+    const std::string kept = std::filesystem::relative(prefix, root.path()).string();
+    std::set<std::string> expected{kept, kept + "/bin", kept + "/bin/other"};
+    for (auto folder = std::filesystem::path(kept).parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+      expected.insert(folder.string());
+    }
+    EXPECT_EQ(left, expected);
   }
-  EXPECT_EQ(left, (std::set<std::string>{"prefix", "prefix/bin", "prefix/bin/other"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "uncool_pc/running/run.h"
 #include "uncool_pc/running/scenario_run.h"
 #include "uncool_pc/scenario/json_positions.h"
+#include "uncool_pc/scenario/scenario_reader.h"
 #include "uncool_pc/scenario/scenario_source.h"
 #include "uncool_pc/transcript/printable_text.h"
 #include "uncool_pc/transcript/transcript.h"
@@ -55,6 +56,17 @@ std::optional<Expectation> expectation_beside(const std::string& path) {
     return Expectation{std::nullopt, path + ":" + std::to_string(repeated->key.line) + ":" +
                                          std::to_string(repeated->key.column) + ": field '" +
                                          repeated->path + "': given twice in one object"};
+  }
+  // Held to the transcript's schema as an 'expect' field is, so that a mistyped field is a
+  // fault of the expectation, not a difference of the run.
+  if (expect.is_object()) {
+    try {
+      check_expectation_text(expect, source.text);
+    } catch (const ScenarioError& error) {
+      const TextPosition at = error.position.value_or(TextPosition{1, 1});
+      return Expectation{std::nullopt, path + ":" + std::to_string(at.line) + ":" +
+                                           std::to_string(at.column) + ": " + error.what()};
+    }
   }
   return Expectation{std::move(expect), ""};
 }
@@ -100,8 +112,11 @@ RunResult run_for_check(const std::string& path, const ScenarioSource& source, W
     if (screen == WithScreen::kYes) screen_html = html_screen(machine);
     return transcript_text(machine, end);
   };
-  const ScenarioOutcome outcome = run_scenario_text(
-      source.text, tell, path == "-" ? kStandardInputName : std::string_view(path));
+  // Named as when run from its own folder: an expectation kept beside a scenario then holds
+  // wherever the check is started, whatever path named the scenario.
+  const std::string name = path == "-" ? std::string(kStandardInputName)
+                                       : std::filesystem::path(path).filename().string();
+  const ScenarioOutcome outcome = run_scenario_text(source.text, tell, name);
   run.status = outcome.status;
   if (!outcome.message.empty()) run.standard_error = outcome.message + "\n";
   if (!outcome.output.empty()) {

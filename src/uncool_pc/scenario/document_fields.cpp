@@ -5,10 +5,7 @@
 #include "uncool_pc/transcript/transcript_schema.h"
 
 namespace uncool::sim::scenario_fields {
-namespace {
 
-// An expectation names fields of the transcript and the values they may have: it is held to the
-// transcript's own schema, the one editors are given.
 void check_expectation(const Field& field) {
   if (!field.value().is_object()) field.fail("expected an object of the transcript's fields");
   const json schema = json::parse(transcript_schema_text());
@@ -18,14 +15,16 @@ void check_expectation(const Field& field) {
     json alone = json::object();
     alone[key] = value;
     if (const auto fault = schema_fault(schema, expectation, alone)) {
-      const Field at(value, field.name() + fault->path);
+      // Below the whole text of an expectation's own file, the path begins at the member's key.
+      const std::string path = field.name().empty() && fault->path.starts_with('.')
+                                   ? fault->path.substr(1)
+                                   : field.name() + fault->path;
+      const Field at(value, path);
       if (fault->in_key) at.fail_key(fault->what);
       at.fail(fault->what);
     }
   }
 }
-
-}  // namespace
 
 void read_document_fields(const Field& scenario) {
   if (scenario.has("$schema") && !scenario.value().at("$schema").is_string()) {

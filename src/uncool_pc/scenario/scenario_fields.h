@@ -116,4 +116,8 @@ void read_interrupt_fields(const Field& scenario, Scenario& s);
 // speaker_on, timer
 void read_timer_fields(const Field& scenario, Scenario& s);
 
+// An expectation names fields of the transcript and the values they may have: it is held to the
+// transcript's own schema, the one editors are given.
+void check_expectation(const Field& field);
+
 }  // namespace uncool::sim::scenario_fields

@@ -179,4 +179,12 @@ Scenario parse_scenario_text(std::string_view text) {
   }
 }
 
+void check_expectation_text(const nlohmann::ordered_json& expectation, std::string_view text) {
+  try {
+    scenario_fields::check_expectation(scenario_fields::Field(expectation, ""));
+  } catch (const ScenarioError& error) {
+    throw placed(error, JsonPositions(text));
+  }
+}
+
 }  // namespace uncool::sim

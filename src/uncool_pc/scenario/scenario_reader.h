@@ -50,6 +50,11 @@ Scenario parse_scenario(const nlohmann::ordered_json& json);
 // fault of a field.
 Scenario parse_scenario_text(std::string_view text);
 
+// Holds the expectation of a file of its own (NAME.expect.json, whose text is `text`) to the
+// transcript's schema, as the 'expect' field is held; throws ScenarioError, placed in the text,
+// with its field named from the file's top ("exit_cod").
+void check_expectation_text(const nlohmann::ordered_json& expectation, std::string_view text);
+
 // The video mode an adapter starts in when the scenario gives none: 7 for the monochrome ones.
 uint8_t default_video_mode(DisplayAdapter adapter);
 

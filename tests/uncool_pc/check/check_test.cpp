@@ -66,7 +66,7 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        {{"a.json", "{\"tail\": \"T\",}"}},
        {"a.json"},
        1,
-       "FAIL @/a.json\n  uncool-pc said: uncool-pc: @/a.json:1:14: not valid JSON: syntax error "
+       "FAIL @/a.json\n  uncool-pc said: uncool-pc: a.json:1:14: not valid JSON: syntax error "
        "while parsing object key - unexpected '}'; expected string literal\n"
        "  states no expectation: no 'expect' field and no @/a.expect.json\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
@@ -82,6 +82,12 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        1,
        "FAIL @/a.json\n  @/a.expect.json:2:16: not valid JSON\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
+      {"an expectation beside it that names no field of the transcript",
+       {{"a.json", kConverts}, {"a.expect.json", "{\"exit_code\": 0,\n \"exit_cod\": 0}"}},
+       {"a.json"},
+       1,
+       "FAIL @/a.json\n  @/a.expect.json:2:2: field 'exit_cod': unknown field\n"
+       "checked 1 scenario: 0 ok, 1 failed\n"},
       {"an expectation with a key twice",
        {{"a.json", kConverts}, {"a.expect.json", R"({"exit_code": 0, "exit_code": 1})"}},
        {"a.json"},
@@ -92,7 +98,7 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        {{"a.json", R"({"expect": 5})"}},
        {"a.json"},
        1,
-       "FAIL @/a.json\n  uncool-pc said: uncool-pc: @/a.json:1:12: field 'expect': expected an "
+       "FAIL @/a.json\n  uncool-pc said: uncool-pc: a.json:1:12: field 'expect': expected an "
        "object of the transcript's fields\n"
        "  the expectation is no object of the transcript's fields\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
@@ -101,12 +107,18 @@ TEST(Check, EachScenarioIsOkOrFailsWithWhatDiffers) {
        {"a.json"},
        0,
        "ok @/a.json\nchecked 1 scenario: 1 ok, 0 failed\n"},
+      {"an invalid scenario's message named as from its own folder, wherever the check starts",
+       {{"a.json", "{\"memory\": \"640K\"}"},
+        {"a.expect.json", R"({"uncool_pc_status": 2, "uncool_pc_stderr": "uncool-pc: a.json:1:12: field 'memory': expected a whole number\n"})"}},
+       {"a.json"},
+       0,
+       "ok @/a.json\nchecked 1 scenario: 1 ok, 0 failed\n"},
       {"an invalid scenario not expected so",
        {{"a.json", "{\"memory\": \"640K\",\n \"expect\": {\"exit_code\": 0}}"}},
        {"a.json"},
        1,
        "FAIL @/a.json\n  uncool_pc_status: expected 0, came 2\n"
-       "  uncool-pc said: uncool-pc: @/a.json:1:12: field 'memory': expected a whole number\n"
+       "  uncool-pc said: uncool-pc: a.json:1:12: field 'memory': expected a whole number\n"
        "  exit_code: expected 0, came nothing\n"
        "checked 1 scenario: 0 ok, 1 failed\n"},
       {"differences in the order of the expectation",
