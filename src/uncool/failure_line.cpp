@@ -79,19 +79,25 @@ std::string failure_line(const FailedRun& run) {
 
 std::string line_feed_table_line(std::string_view table, LineFeedFault fault) {
   const std::string name = shell_word(table);
+  // The CRs added before each LF; for the second fault first taken out wherever they stand (LF
+  // CR puts them at the start of the next line).
+  const std::string sed =
+      fault == LineFeedFault::kAlone ? "sed 's/$/\\r/'" : "sed 's/\\r//g; s/$/\\r/'";
+  // Standard input has been read: the CRs go in on the way, not from a file read again.
+  const bool standard_input = table == "-" || table == "/dev/stdin";
+  const std::string way = standard_input ? "... | " + sed + " | uncool -"
+                                         : sed + " " + name + " > dos.ltr; then: uncool dos.ltr";
   if (fault == LineFeedFault::kAlone) {
     return "uncool: " + name +
            ": no line ends in a carriage return (CR); lines ending in LF alone are not lines "
-           "here. Add the CRs first: sed 's/$/\\r/' " +
-           name + " > dos.ltr; then: uncool dos.ltr\n";
+           "here. Add the CRs first: " +
+           way + "\n";
   }
-  // The CRs taken out wherever they stand (LF CR puts them at the start of the next line), and
-  // one put before each LF.
   return "uncool: " + name +
          ": no pair was converted, and its line feeds (LF) are part of its lines: a line ends in "
          "CR or CR LF here, and an LF before the CR belongs to the line. Make the line ends CR LF "
-         "first: sed 's/\\r//g; s/$/\\r/' " +
-         name + " > dos.ltr; then: uncool dos.ltr\n";
+         "first: " +
+         way + "\n";
 }
 
 }  // namespace uncool::host

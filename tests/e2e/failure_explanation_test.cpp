@@ -24,19 +24,26 @@ using host::testing::write_file;
 using testing::ProcessRun;
 using testing::run_uncool;
 
+// The way on: the CRs added to a copy of a file, or, for standard input, which has been read, on
+// the way in.
+std::string way_on(const std::string& name, const std::string& sed) {
+  return name == "-" ? "... | " + sed + " | uncool -\n"
+                     : sed + " " + name + " > dos.ltr; then: uncool dos.ltr\n";
+}
+
 std::string lf_line(const std::string& name) {
   return "uncool: " + name +
          ": no line ends in a carriage return (CR); lines ending in LF alone are not lines here. "
-         "Add the CRs first: sed 's/$/\\r/' " +
-         name + " > dos.ltr; then: uncool dos.ltr\n";
+         "Add the CRs first: " +
+         way_on(name, "sed 's/$/\\r/'");
 }
 
 std::string lf_cr_line(const std::string& name) {
   return "uncool: " + name +
          ": no pair was converted, and its line feeds (LF) are part of its lines: a line ends in "
          "CR or CR LF here, and an LF before the CR belongs to the line. Make the line ends CR LF "
-         "first: sed 's/\\r//g; s/$/\\r/' " +
-         name + " > dos.ltr; then: uncool dos.ltr\n";
+         "first: " +
+         way_on(name, "sed 's/\\r//g; s/$/\\r/'");
 }
 
 TEST(FailureExplanationTest, TheReportIsFollowedByWhatFailedInWords) {
