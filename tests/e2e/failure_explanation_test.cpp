@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/descriptor_limit.h"
 #include "support/host_test_files.h"
 #include "support/uncool_process.h"
 
@@ -276,6 +277,14 @@ TEST(FailureExplanationTest, TheLineNamesTheCauseTheHostMet) {
     write_file(directory / "t.ltr", pairs(100));
     testing::ProcessOptions options;
     c.setup(directory, options);
+    // Where a program under a limit that leaves no descriptor free cannot run here (a sanitizer's
+    // run-time wants descriptors of its own), that case has nothing to tell.
+    if (options.descriptor_limit) {
+      if (const auto why = testing::no_free_descriptor_unsupported()) {
+        std::cerr << c.name << ": not run: " << *why << "\n";
+        continue;
+      }
+    }
     const ProcessRun run = run_uncool(directory.path(), c.arguments, options);
     // A descriptor limit that leaves the loader too few: nothing to learn of that case here.
     if (const auto why = testing::not_loaded(run)) {
