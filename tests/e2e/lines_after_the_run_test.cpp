@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/eventually.h"
+#include "support/full_pipe.h"
 #include "support/host_test_files.h"
 #include "support/process_status.h"
 #include "support/uncool_process.h"
@@ -89,11 +90,7 @@ TEST(LinesAfterTheRunTest, AfterASignalNothingWaitsOnThem) {
   write_file(directory / "table.ltr", "ab\ncd\n");
   ASSERT_EQ(::mkfifo((directory / "uncool.ltr").c_str(), 0600), 0);
   int ends[2];
-  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
-  const std::string filler(4096, 'x');
-  while (::write(ends[1], filler.data(), filler.size()) > 0) {
-  }
-  ::fcntl(ends[1], F_SETFL, 0);  // the program gets it as a caller hands it: blocking
+  ASSERT_TRUE(testing::make_full_pipe(ends));
   testing::ProcessOptions options;
   options.standard_error = ends[1];
   options.deadline = kPatience;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/eventually.h"
+#include "support/full_pipe.h"
 #include "support/host_test_files.h"
 #include "support/launcher.h"
 #include "support/process_status.h"
@@ -683,11 +684,7 @@ TEST(UncoolTerminalTest, ASignalEndsAReportThatAFullPipeHoldsUp) {
     TemporaryDirectory directory;
     ASSERT_TRUE(directory.made());
     int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
-    const std::string filler(4096, 'x');
-    while (::write(ends[1], filler.data(), filler.size()) > 0) {
-    }
-    ::fcntl(ends[1], F_SETFL, 0);  // the program gets it as a caller hands it: blocking
+    ASSERT_TRUE(testing::make_full_pipe(ends));
     testing::ProcessOptions options;
     options.standard_error = ends[1];
     options.deadline = kPatience;
