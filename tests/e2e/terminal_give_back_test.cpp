@@ -33,8 +33,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 20s;
 
-// The system call the process sleeps in, as /proc shows it; empty when it cannot be seen.
-std::string system_call(pid_t pid) {
+// The system call the process sleeps in, as /proc shows it; empty when it cannot be seen. Unused
+// where the machine has no poll system call (arm64, riscv64), as the test then skips.
+[[maybe_unused]] std::string system_call(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
   std::string number;
   file >> number;

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "support/descriptor_limit.h"
 #include "support/launcher.h"
@@ -23,6 +25,23 @@
 namespace uncool::testing {
 
 namespace {
+
+// Standard error without the line qemu-user writes of its own when the emulated program dies by
+// a signal that would dump core ("qemu: uncaught target signal 3 (Quit) - core dumped", also
+// when the program's core limit kept it from writing one): the program's words alone.
+std::string without_emulator_lines(std::string text) {
+  if (!launched_under_qemu_user()) return text;
+  constexpr std::string_view kEmulatorLine = "qemu: uncaught target signal ";
+  for (size_t at = 0; (at = text.find(kEmulatorLine, at)) != std::string::npos;) {
+    if (at != 0 && text[at - 1] != '\n') {
+      at += kEmulatorLine.size();
+      continue;
+    }
+    const size_t end = text.find('\n', at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+  return text;
+}
 
 // A wait status no process ends with: the program was waited for elsewhere.
 constexpr int kStatusLost = -1;
@@ -281,7 +300,7 @@ ProcessRun UncoolProcess::finish() {
   }
   run.max_resident_kib = usage_.ru_maxrss;
   run.standard_output = memory_file_contents(output_);
-  run.standard_error = memory_file_contents(error_);
+  run.standard_error = without_emulator_lines(memory_file_contents(error_));
   run.terminal = terminal_output_;
   return run;
 }

@@ -40,7 +40,9 @@ PairWatch watched(const std::string& table, const std::vector<std::string>& line
   write_pairs(watch, lines, piece);
   watch.find_lines([&](uint64_t offset, std::span<uint8_t> into) -> size_t {
     if (offset >= table.size()) return 0;
-    const size_t count = std::min({into.size(), piece, table.size() - offset});
+    // What is left of the table after the offset fits a size_t: the offset lies inside it.
+    const size_t left = table.size() - static_cast<size_t>(offset);
+    const size_t count = std::min({into.size(), piece, left});
     std::copy_n(table.begin() + static_cast<ptrdiff_t>(offset), count, into.begin());
     return count;
   });
