@@ -212,10 +212,10 @@ TEST(FailureLineTest, NamesTheCauseTheHostMet) {
 
 TEST(FailureLineTest, ASerialPortNotPresentNamesItsDeviceAndWhatChoseIt) {
   FailedRun run{68, file_concerned_at(38), "COM1:9600,N,8,1", {},
-                "UNCOOL_COM1=/dev/ttyUSB7: no such device"};
+                "UNCOOL_COM1=/nonexistent/ttyUSB7: no such device"};
   EXPECT_EQ(failure_line(run),
             "uncool: COM1:9600,N,8,1: the serial port is not present: "
-            "UNCOOL_COM1=/dev/ttyUSB7: no such device (error 68)\n");
+            "UNCOOL_COM1=/nonexistent/ttyUSB7: no such device (error 68)\n");
 }
 
 TEST(LineFeedTableLineTest, SaysHowToMendTheTableAndHowToGoOn) {
