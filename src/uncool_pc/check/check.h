@@ -5,7 +5,7 @@
 
 #include "uncool_pc/check/check_settings.h"
 #include "uncool_pc/check/check_verdict.h"
-#include "uncool_pc/scenario/scenario_walk.h"
+#include "uncool_pc/check/scenario_walk.h"
 
 namespace uncool::sim {
 

@@ -8,7 +8,8 @@ namespace uncool::sim::scenario_fields {
 
 void check_expectation(const Field& field) {
   if (!field.value().is_object()) field.fail("expected an object of the transcript's fields");
-  const json schema = json::parse(transcript_schema_text());
+  // Read once for the whole process: a check of many scenarios holds each to it.
+  static const json schema = json::parse(transcript_schema_text());
   const json& expectation = schema.at("$defs").at("expectation");
   // Member by member, so that the fault's path begins with its key, whatever the key holds.
   for (const auto& [key, value] : field.value().items()) {

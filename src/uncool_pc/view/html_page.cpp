@@ -57,18 +57,7 @@ std::string attribute_classes(uint8_t attribute, bool monochrome) {
   return "f" + std::to_string(foreground + bright) + " b" + std::to_string(background);
 }
 
-std::string glyph_html(uint8_t character) {
-  switch (character) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return utf8_of(cp437_glyph(character));
-  }
-}
+std::string glyph_html(uint8_t character) { return xml_text(utf8_of(cp437_glyph(character))); }
 
 std::string summary_html(const std::string& summary) {
   return "<pre class=\"summary\">" + xml_text(summary) + "</pre>\n";

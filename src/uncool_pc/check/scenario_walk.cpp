@@ -1,4 +1,4 @@
-#include "uncool_pc/scenario/scenario_walk.h"
+#include "uncool_pc/check/scenario_walk.h"
 
 #include <algorithm>
 #include <filesystem>
